@@ -47,7 +47,9 @@ struct Numeral {
     }
     const std::size_t start = i;
     std::size_t mantissa_digits = 0;
-    long long first_nonzero = 0;  // digits before the point, counting from the first non-zero
+    // Integer digits from the first non-zero one: the order of magnitude of a
+    // number at least 1.
+    long long significant_integer_digits = 0;
     bool seen_nonzero = false;
     long long leading_fraction_zeros = 0;
     while (i < text.size() && is_digit(text[i])) {
@@ -55,7 +57,7 @@ struct Numeral {
             seen_nonzero = true;
         }
         if (seen_nonzero) {
-            ++first_nonzero;
+            ++significant_integer_digits;
         }
         ++mantissa_digits;
         ++i;
@@ -104,7 +106,9 @@ struct Numeral {
         }
     }
     numeral.text = text.substr(start, i - start);
-    numeral.magnitude = (first_nonzero > 0 ? first_nonzero : -leading_fraction_zeros) + exponent;
+    numeral.magnitude =
+        (significant_integer_digits > 0 ? significant_integer_digits : -leading_fraction_zeros) +
+        exponent;
     return true;
 }
 

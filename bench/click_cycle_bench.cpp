@@ -22,13 +22,14 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/word_analysis.hpp"
-#include "window/app_setup.hpp"
+#include "tests/support/form1_support.hpp"
 #include "window/form1.hpp"
+#include "window/startup.hpp"
 
 namespace {
 
 using coincidenze::Form1;
+using namespace coincidenze::testing_support;
 
 // Counts the paint events the window itself receives; a cycle that did not
 // repaint the window would time less than a real click costs.
@@ -55,32 +56,12 @@ class PaintCounter final : public QObject {
     std::exit(1);
 }
 
-[[nodiscard]] QString qt_text(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-template <class Widget>
-[[nodiscard]] Widget* find_control(const Form1& form, const char* name) {
-    auto* widget = form.findChild<Widget*>(QString::fromLatin1(name));
-    if (widget == nullptr) {
-        fail("a control of the window is missing");
-    }
-    return widget;
-}
-
-struct Captions {
-    QLabel* count;  // Label21
-    QLabel* row;    // Label1
-    QLabel* input;  // Label4
-};
-
 // Whether the captions show an analysis: the count and input lines carry
 // their prefixes followed by a number, and the row of digits is written.
-[[nodiscard]] bool shows_an_analysis(const Captions& captions, const QString& expected_input) {
-    const QString count_prefix = qt_text(coincidenze::count_prefix);
-    const QString input_prefix = qt_text(coincidenze::input_prefix);
-    const QString count = captions.count->text();
-    const QString input = captions.input->text();
+[[nodiscard]] bool shows_an_analysis(const Form1& form, const QString& expected_input) {
+    const QString count_prefix = qt_text(coincidenze::word_model::count_prefix);
+    const QString input_prefix = qt_text(coincidenze::word_model::input_prefix);
+    const auto [count, row, input] = captions(form);
     if (!count.startsWith(count_prefix) || count.size() == count_prefix.size()) {
         return false;
     }
@@ -90,28 +71,28 @@ struct Captions {
     if (!expected_input.isEmpty() && input.mid(input_prefix.size()) != expected_input) {
         return false;
     }
-    return !captions.row->text().isEmpty();
+    return !row.isEmpty();
 }
 
 // Runs `count` click cycles, appending each one's time in nanoseconds to
 // `times` unless it is null. Every cycle must repaint the window and leave the
 // captions showing an analysis.
-void run_cycles(Form1& form, const PaintCounter& counter, const Captions& captions, QPoint blank,
-                int count, const QString& expected_input, std::vector<qint64>* times) {
+void run_cycles(Form1& form, const PaintCounter& counter, int count, const QString& expected_input,
+                std::vector<qint64>* times) {
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < count; ++i) {
         const long paints_before = counter.paints();
         const qint64 start = timer.nsecsElapsed();
-        QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, blank);
-        QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, blank);
+        QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, blank_point);
+        QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, blank_point);
         form.repaint();
         const qint64 end = timer.nsecsElapsed();
 
         if (counter.paints() == paints_before) {
             fail("a click cycle ended without repainting the window");
         }
-        if (form.refusal_message() != nullptr || !shows_an_analysis(captions, expected_input)) {
+        if (form.refusal_message() != nullptr || !shows_an_analysis(form, expected_input)) {
             fail("a click did not write the three captions");
         }
         if (times != nullptr) {
@@ -163,37 +144,29 @@ void report(const char* mode, std::vector<qint64> times, const Form1& form) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    coincidenze::DisplayGuard display_guard;
-    QApplication app(argc, argv);
-    display_guard.release();
-    coincidenze::setup_application(app);
+    const coincidenze::Program program = coincidenze::start_program(argc, argv);
+    Form1& form = *program.form;
 
     const int cycles = std::max(1, int_option(argc, argv, "--cycles", 5000));
     const int warmup = int_option(argc, argv, "--warmup", 200);
 
-    Form1 form;
     const PaintCounter counter(form);
     form.showMaximized();
     if (!QTest::qWaitForWindowExposed(&form)) {
         fail("the window was never shown");
     }
-    // (400, 40) lies on no control; it is inside the window once maximised.
-    const QPoint blank(400, 40);
-    if (!QTest::qWaitFor([&] { return form.isMaximized() && form.rect().contains(blank); })) {
+    if (!QTest::qWaitFor([&] { return form.isMaximized() && form.rect().contains(blank_point); })) {
         fail("the window did not open maximised");
     }
-    if (form.childAt(blank) != nullptr) {
+    if (form.childAt(blank_point) != nullptr) {
         fail("the click point is not blank");
     }
     QCoreApplication::processEvents();
 
-    const Captions captions{find_control<QLabel>(form, "Label21"),
-                            find_control<QLabel>(form, "Label1"),
-                            find_control<QLabel>(form, "Label4")};
-    auto* option1 = find_control<QRadioButton>(form, "Option1");
-    auto* option2 = find_control<QRadioButton>(form, "Option2");
+    auto* option1 = control<QRadioButton>(form, u"Option1");
+    auto* option2 = control<QRadioButton>(form, u"Option2");
     // Random mode ignores Text1, so it can hold the manual entry throughout.
-    find_control<QLineEdit>(form, "Text1")->setText(QStringLiteral("255"));
+    control<QLineEdit>(form, u"Text1")->setText(QStringLiteral("255"));
 
     struct Mode {
         const char* name;
@@ -210,7 +183,7 @@ int main(int argc, char* argv[]) {
 
     for (Mode& mode : modes) {
         select(mode);
-        run_cycles(form, counter, captions, blank, warmup, mode.expected_input, nullptr);
+        run_cycles(form, counter, warmup, mode.expected_input, nullptr);
         mode.times.reserve(static_cast<std::size_t>(cycles));
     }
     // The modes take turns in blocks, so a change in the machine's load over
@@ -220,8 +193,8 @@ int main(int argc, char* argv[]) {
     for (int done = 0; done < cycles; done += block) {
         for (Mode& mode : modes) {
             select(mode);
-            run_cycles(form, counter, captions, blank, std::min(block, cycles - done),
-                       mode.expected_input, &mode.times);
+            run_cycles(form, counter, std::min(block, cycles - done), mode.expected_input,
+                       &mode.times);
         }
     }
     for (Mode& mode : modes) {

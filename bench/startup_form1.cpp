@@ -1,20 +1,12 @@
-// Start-up of the real window up to its first painted frame: the same steps
-// as window/main.cpp, then the event loop ends after the first paint.
-#include <QApplication>
-
+// Start-up of the real window up to its first painted frame: the program's
+// own start, then the event loop ends after the first paint.
 #include "bench/first_paint_quit.hpp"
-#include "window/app_setup.hpp"
-#include "window/form1.hpp"
+#include "window/startup.hpp"
 
 int main(int argc, char* argv[]) {
-    coincidenze::DisplayGuard display_guard;
-    QApplication app(argc, argv);
-    display_guard.release();
-    coincidenze::setup_application(app);
-
-    coincidenze::Form1 form;
+    const coincidenze::Program program = coincidenze::start_program(argc, argv);
     const coincidenze::bench::QuitAfterFirstPaint quit(
-        form, coincidenze::bench::wants_print_size(argc, argv));
-    form.showMaximized();
+        *program.form, coincidenze::bench::wants_print_size(argc, argv));
+    program.form->showMaximized();
     return QApplication::exec();
 }

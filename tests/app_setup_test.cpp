@@ -1,6 +1,5 @@
-#include "window/app_setup.hpp"
-
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -8,18 +7,25 @@
 #include <QtTest>
 #include <memory>
 
-// Qt's own texts that a user meets must be Italian once the application is
-// set up, whatever locale the process started in (ctest runs it under C).
+#include "window/startup.hpp"
+
+// What the program's start-up sets for the whole application: Qt's own texts
+// that a user meets are Italian whatever locale the process started in (ctest
+// runs it under C), and the desktop knows which installed entry the window is.
 class AppSetupTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase() { coincidenze::setup_application(*qApp); }
-
-    void desktop_file_name_is_the_program_id() {
-        QCOMPARE(QGuiApplication::desktopFileName(),
-                 QString::fromLatin1(coincidenze::desktop_file_id.data(),
-                                     static_cast<qsizetype>(coincidenze::desktop_file_id.size())));
+    // Desktops match a window to its entry by this name, so it must be the
+    // name of the entry the install puts in share/applications, and the
+    // only one there.
+    void desktop_file_name_is_the_installed_entry() {
+        const QString tree = qEnvironmentVariable("COINCIDENZE_INSTALL_TREE");
+        QVERIFY2(!tree.isEmpty(), "COINCIDENZE_INSTALL_TREE is not set");
+        const QDir applications(tree + QStringLiteral("/share/applications"));
+        QVERIFY2(applications.exists(), qPrintable(applications.path()));
+        QCOMPARE(applications.entryList({QStringLiteral("*.desktop")}, QDir::Files),
+                 QStringList{QGuiApplication::desktopFileName() + QStringLiteral(".desktop")});
     }
 
     void text_box_context_menu_is_italian_data() {
@@ -55,5 +61,9 @@ class AppSetupTest : public QObject {
     void number_locale_is_italian() { QCOMPARE(QLocale().language(), QLocale::Italian); }
 };
 
-QTEST_MAIN(AppSetupTest)
+int main(int argc, char* argv[]) {
+    const coincidenze::Program program = coincidenze::start_program(argc, argv);
+    AppSetupTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "app_setup_test.moc"

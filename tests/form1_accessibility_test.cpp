@@ -13,21 +13,17 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
+#include <memory>
 
-#include "window/app_setup.hpp"
+#include "tests/support/form1_support.hpp"
 #include "window/form1.hpp"
 #include "window/form1_layout.hpp"
+#include "window/startup.hpp"
 
 using coincidenze::Form1;
+using namespace coincidenze::testing_support;
 
 namespace {
-
-// A point of the window that no control covers.
-constexpr QPoint blank_point{400, 40};
-
-QString name_of(const coincidenze::ControlRow& item) {
-    return QString::fromLatin1(item.name.data(), static_cast<qsizetype>(item.name.size()));
-}
 
 QString describe(QAccessibleInterface* iface) {
     if (iface == nullptr) {
@@ -59,41 +55,21 @@ class Form1AccessibilityTest : public QObject {
     void refusal_is_read_and_focus_returns();
 
   private:
-    template <class Widget>
+    template <class Widget = QWidget>
     Widget* find(const QString& name) const {
-        auto* widget = m_form->findChild<Widget*>(name);
-        if (widget == nullptr) {
-            qFatal("no control named %s", qPrintable(name));
-        }
-        return widget;
+        return control<Widget>(*m_form, name);
     }
     QAccessibleInterface* iface(const QString& name) const {
-        return QAccessible::queryAccessibleInterface(find<QWidget>(name));
+        return QAccessible::queryAccessibleInterface(find(name));
     }
-    void click_at(QWidget* widget, QPoint at = {}) {
-        m_clicking = true;
-        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier,
-                          at.isNull() ? widget->rect().center() : at);
-        m_clicking = false;
-    }
-    void enter_manually(const QString& entry) {
-        click_at(find<QRadioButton>(QStringLiteral("Option2")));
-        auto* text1 = find<QLineEdit>(QStringLiteral("Text1"));
-        click_at(text1);
-        QTest::keyClick(text1, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(text1, entry);
-    }
+    void click_blank() const { click_at(*m_form, blank_point); }
+    void enter_manually(const QString& entry) const { choose_manual_with(*m_form, entry); }
     QAccessibleInterface* focused() const {
         return QAccessible::queryAccessibleInterface(m_form.data())->focusChild();
     }
 
     QPointer<Form1> m_form;
-    // A click returns at once; a modal window up while one is still running
-    // has a nested event loop, which would stall the test. The watchdog
-    // closes it and the test fails.
-    QTimer m_watchdog;
-    bool m_clicking = false;
-    QString m_modal_during_click;
+    std::unique_ptr<StrayWindowWatchdog> m_watchdog;
 };
 
 void Form1AccessibilityTest::init() {
@@ -101,23 +77,15 @@ void Form1AccessibilityTest::init() {
     m_form->resize(1100, 520);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form));
-    m_modal_during_click.clear();
-    m_watchdog.setInterval(100);
-    connect(&m_watchdog, &QTimer::timeout, this, [this] {
-        if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && m_clicking) {
-            m_modal_during_click = QString::fromLatin1(modal->metaObject()->className());
-            modal->close();
-        }
-    });
-    m_watchdog.start();
+    m_watchdog = std::make_unique<StrayWindowWatchdog>(*m_form);
 }
 
 void Form1AccessibilityTest::cleanup() {
-    m_watchdog.stop();
-    m_watchdog.disconnect(this);
+    QVERIFY(m_watchdog->sweep());
+    const QStringList strays = m_watchdog->strays();
+    m_watchdog.reset();
     delete m_form;
-    QVERIFY2(m_modal_during_click.isEmpty(),
-             qPrintable(m_modal_during_click + " ran a nested event loop inside a click"));
+    QVERIFY2(strays.isEmpty(), qPrintable("unexpected window: " + strays.join(u", ")));
 }
 
 void Form1AccessibilityTest::controls_are_named_data() {
@@ -209,10 +177,10 @@ void Form1AccessibilityTest::window_holds_every_control() {
     // Pointer-driven readers and magnifiers find a control where it is
     // drawn. An option's box is its clickable part, indicator and text.
     for (const QString& name : controls) {
-        QWidget* control = find<QWidget>(name);
+        QWidget* widget = find(name);
         const QRect box = iface(name)->rect();
         QVERIFY2(!box.isEmpty(), qPrintable(name));
-        QVERIFY2(QRect(control->mapToGlobal(QPoint(0, 0)), control->size()).contains(box),
+        QVERIFY2(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()).contains(box),
                  qPrintable(name));
         QAccessibleInterface* hit = window->childAt(box.center().x(), box.center().y());
         QVERIFY2(hit != nullptr, qPrintable(name));
@@ -253,7 +221,7 @@ void Form1AccessibilityTest::captions_read_after_a_click() {
     QAccessibleInterface* row = iface(QStringLiteral("Label1"));
     QAccessibleInterface* input = iface(QStringLiteral("Label4"));
     enter_manually(entry);
-    click_at(m_form, blank_point);
+    click_blank();
 
     QCOMPARE(count->text(QAccessible::Name), label21);
     QCOMPARE(row->text(QAccessible::Name), label1);
@@ -265,7 +233,7 @@ void Form1AccessibilityTest::captions_read_after_a_click() {
 void Form1AccessibilityTest::random_caption_reads_like_the_label() {
     QAccessibleInterface* input = iface(QStringLiteral("Label4"));
     const QString before = input->text(QAccessible::Name);
-    click_at(m_form, blank_point);
+    click_blank();
     const QString after = input->text(QAccessible::Name);
     QVERIFY(after != before);
     QCOMPARE(after, find<QLabel>(QStringLiteral("Label4"))->text());
@@ -304,15 +272,15 @@ void Form1AccessibilityTest::tab_order() {
 
     auto* option1 = find<QRadioButton>(QStringLiteral("Option1"));
     if (mode == QLatin1String("click Option1")) {
-        click_at(option1);
+        click_control(*m_form, u"Option1");
     } else if (mode == QLatin1String("click Option2")) {
-        click_at(find<QRadioButton>(QStringLiteral("Option2")));
+        click_control(*m_form, u"Option2");
     } else if (mode == QLatin1String("arrow to Option2")) {
-        click_at(option1);
+        click_control(*m_form, u"Option1");
         QTest::keyClick(option1, Qt::Key_Up);
         QVERIFY(find<QRadioButton>(QStringLiteral("Option2"))->isChecked());
     }
-    click_at(find<QLineEdit>(QStringLiteral("Text1")));
+    click_control(*m_form, u"Text1");
     QCOMPARE(describe(focused()), QStringLiteral("EditableText \"Y (manuale)\""));
 
     for (int i = 0; i < announced.size(); ++i) {
@@ -331,7 +299,7 @@ void Form1AccessibilityTest::tab_order() {
 // focus; closing it puts the reader back on Text1 with the entry selected.
 void Form1AccessibilityTest::refusal_is_read_and_focus_returns() {
     enter_manually(QStringLiteral("65536"));
-    click_at(m_form, blank_point);
+    click_blank();
     QMessageBox* box = m_form->refusal_message();
     QVERIFY(box != nullptr);
 
@@ -369,8 +337,7 @@ void Form1AccessibilityTest::refusal_is_read_and_focus_returns() {
 }
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    coincidenze::setup_application(app);
+    const coincidenze::Program program = coincidenze::start_program(argc, argv);
     Form1AccessibilityTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -6,19 +6,16 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRadioButton>
-#include <QTimer>
 #include <QtTest>
 #include <array>
 #include <bitset>
-#include <cmath>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <fstream>
@@ -29,9 +26,11 @@
 #include <vector>
 
 #include "analysis/input_word.hpp"
-#include "window/app_setup.hpp"
+#include "tests/soak_entries.hpp"
+#include "tests/support/form1_support.hpp"
 #include "window/form1.hpp"
 #include "window/form1_layout.hpp"
+#include "window/startup.hpp"
 
 // Under AddressSanitizer the resident size counts shadow memory and the
 // quarantine of freed blocks, so a growth bound on it says nothing; there
@@ -49,7 +48,8 @@ constexpr bool rss_is_meaningful = false;
 constexpr bool rss_is_meaningful = true;
 #endif
 
-using coincidenze::Form1;
+using namespace coincidenze;
+using namespace coincidenze::testing_support;
 
 namespace {
 
@@ -61,8 +61,7 @@ constexpr long rss_growth_limit = 1L << 20;
 // coverage and variety checks at the end.
 constexpr int full_run_events = 2'000;
 
-const QString count_prefix = QString::fromUtf8("n\u00b0 coincidenze = ");
-const QString input_prefix = QString::fromUtf8("Numero all'ingresso del calcolatore:  Y =  ");
+const QString count_prefix = qt_text(word_model::count_prefix);
 
 // Resident size once the allocator has handed its free pages back, so that
 // the figure follows live memory rather than where freed blocks happen to lie.
@@ -75,183 +74,8 @@ long resident_bytes() {
     return pages_resident * sysconf(_SC_PAGESIZE);
 }
 
-// ---- The oracle: integer bit operations only, nothing from the analysis.
-
-using Digits = std::array<int, 16>;  // d15 first, as the row shows them
-
-Digits digits_of(std::uint32_t word) {
-    Digits digits{};
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        digits.at(i) = static_cast<int>((word >> (15U - i)) & 1U);
-    }
-    return digits;
-}
-
-QString row_of(const Digits& digits) {
-    QString row;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0) {
-            row += (i == 8) ? QStringLiteral(" | ") : QStringLiteral("  ");
-        }
-        row += QChar(u'0' + digits.at(i));
-    }
-    return row;
-}
-
-// The digits a row caption shows, or nullopt if it is not sixteen 0/1
-// digits with two blanks inside each byte and " | " between the bytes.
-std::optional<Digits> digits_shown(const QString& row) {
-    Digits digits{};
-    qsizetype at = 0;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0) {
-            const QString separator = (i == 8) ? QStringLiteral(" | ") : QStringLiteral("  ");
-            if (row.mid(at, separator.size()) != separator) {
-                return std::nullopt;
-            }
-            at += separator.size();
-        }
-        if (at >= row.size() || (row.at(at) != u'0' && row.at(at) != u'1')) {
-            return std::nullopt;
-        }
-        digits.at(i) = row.at(at) == u'1' ? 1 : 0;
-        ++at;
-    }
-    return at == row.size() ? std::optional<Digits>(digits) : std::nullopt;
-}
-
-int mirror_coincidences(const Digits& digits) {
-    int equal = 0;
-    for (std::size_t i = 0; i < digits.size() / 2; ++i) {
-        equal += digits.at(i) == digits.at(15 - i) ? 1 : 0;
-    }
-    return equal;
-}
-
-// Y as Label4 shows it: the prefix, then a word written as plain digits.
-std::optional<std::uint32_t> y_shown(const QString& caption) {
-    if (!caption.startsWith(input_prefix)) {
-        return std::nullopt;
-    }
-    const QString digits = caption.mid(input_prefix.size());
-    if (digits.isEmpty() || digits.size() > 5 || (digits.size() > 1 && digits.front() == u'0')) {
-        return std::nullopt;
-    }
-    std::uint32_t y = 0;
-    for (const QChar c : digits) {
-        if (c < u'0' || c > u'9') {
-            return std::nullopt;
-        }
-        y = y * 10U + static_cast<std::uint32_t>(c.unicode() - u'0');
-    }
-    return y <= 65535U ? std::optional<std::uint32_t>(y) : std::nullopt;
-}
-
-// The value of an entry of the form "ASCII blanks, then decimal digits",
-// worked out without the reader; nullopt for every other form. Values past
-// 10^9 stop there, which is enough to know them refused.
-std::optional<double> plain_decimal_value(const QString& text) {
-    qsizetype at = 0;
-    while (at < text.size() && QStringView(u" \t\n\v\f\r").contains(text.at(at))) {
-        ++at;
-    }
-    if (at == text.size()) {
-        return std::nullopt;
-    }
-    double value = 0.0;
-    for (; at < text.size(); ++at) {
-        const QChar c = text.at(at);
-        if (c < u'0' || c > u'9') {
-            return std::nullopt;
-        }
-        value = std::min(value * 10.0 + (c.unicode() - u'0'), 1e9);
-    }
-    return value;
-}
-
-bool is_whole_word(double y) {
-    return std::isfinite(y) && y >= 0.0 && y <= 65535.0 && std::floor(y) == y;
-}
-
-// ---- Inputs.
-
-// Entries that must come up in every run, whatever the seed: the edges of
-// the accepted range, forms the lenient reading stops early on, and
-// characters outside ASCII (also so that their fonts are loaded before the
-// first memory sample).
-const QStringList listed_entries{
-    QStringLiteral("0"),
-    QStringLiteral("65535"),
-    QStringLiteral("65536"),
-    QStringLiteral("65534"),
-    QStringLiteral("-1"),
-    QStringLiteral("-0"),
-    QStringLiteral("+0"),
-    QStringLiteral("255.5"),
-    QStringLiteral("65535.0"),
-    QStringLiteral("65535.5"),
-    QStringLiteral("6.5535e4"),
-    QStringLiteral("6.5536E4"),
-    QStringLiteral("1e308"),
-    QStringLiteral("-1e308"),
-    QStringLiteral("1e309"),
-    QStringLiteral("1.7976931348623157e308"),
-    QStringLiteral("1e-308"),
-    QStringLiteral("4.9e-324"),
-    QStringLiteral("1e-400"),
-    QStringLiteral("-1e-400"),
-    QStringLiteral("0.1"),
-    QStringLiteral(".5"),
-    QStringLiteral("5."),
-    QStringLiteral("1e"),
-    QStringLiteral("1e+"),
-    QStringLiteral("e5"),
-    QStringLiteral("--1"),
-    QStringLiteral("0x10"),
-    QStringLiteral("inf"),
-    QStringLiteral("nan"),
-    QStringLiteral("1,5"),
-    QStringLiteral("1 000"),
-    QStringLiteral("12abc"),
-    QStringLiteral("   42"),
-    QStringLiteral("  4.2e1  "),
-    QStringLiteral("000000065535"),
-    QStringLiteral(""),
-    QStringLiteral(" "),
-    QString::fromUtf8("\u00a042"),            // no-break space is not a blank
-    QString::fromUtf8("\u0661\u0662"),        // Arabic-Indic digits
-    QString::fromUtf8("\uff11\uff12"),        // fullwidth digits
-    QString::fromUtf8("\u22125"),             // minus sign
-    QString::fromUtf8("5\u00b0"),             // degree sign
-    QString::fromUtf8("\u00bd"),              // vulgar fraction one half
-    QString::fromUtf8("\u00b2"),              // superscript two
-    QString::fromUtf8("\u2168"),              // Roman numeral nine
-    QString::fromUtf8("3\u0301"),             // combining acute accent
-    QString::fromUtf8("7\u200b"),             // zero-width space
-    QString::fromUtf8("\u202e123"),           // right-to-left override
-    QString::fromUtf8("citt\u00e0"),          // Latin-1 letter
-    QString::fromUtf8("\u4e00\u4e8c\u4e09"),  // CJK numerals
-    QString::fromUtf8("\xf0\x9f\x98\x80"
-                      "12"),                // emoji, a surrogate pair
-    QString::fromUtf8("\xf0\x9d\x9f\x8f"),  // mathematical bold digit one
-    QString::fromUtf8("\u0394\u03a5 = 1"),  // Greek
-};
-
-// Characters random non-ASCII entries are built from; a small set, so the
-// glyph caches stop growing during the warm-up.
-const QString non_ascii_pool = QString::fromUtf8(
-    "\u00a0\u00b0\u00b2\u00bd\u00e0\u00e8\u00e9\u00f9\u0301\u0394\u03a5\u0661\u0662\u200b"
-    "\u202e\u2168\u2212\u4e00\u4e8c\u4e09\uff11\uff12");
-
-struct Captions {
-    QString label21;
-    QString label1;
-    QString label4;
-    friend bool operator==(const Captions&, const Captions&) = default;
-};
-
 QString show(const Captions& c) {
-    return QStringLiteral("[%1] [%2] [%3]").arg(c.label21, c.label1, c.label4);
+    return QStringLiteral("[%1] [%2] [%3]").arg(c.count, c.row, c.input);
 }
 
 QString abbreviated(const QString& text) {
@@ -259,15 +83,6 @@ QString abbreviated(const QString& text) {
     return text.size() <= shown
                ? text
                : text.left(shown) + QStringLiteral("... (%1 chars)").arg(text.size());
-}
-
-QRect pixels(const coincidenze::TwipsBox& box) {
-    return {coincidenze::twips_to_pixels(box.left), coincidenze::twips_to_pixels(box.top),
-            coincidenze::twips_to_pixels(box.width), coincidenze::twips_to_pixels(box.height)};
-}
-
-QString name_of(const coincidenze::ControlRow& item) {
-    return QString::fromLatin1(item.name.data(), static_cast<qsizetype>(item.name.size()));
 }
 
 enum class Action {
@@ -291,7 +106,7 @@ class Soak {
     Soak(Form1& form, std::uint64_t seed);
     Soak(const Soak&) = delete;
     Soak& operator=(const Soak&) = delete;
-    ~Soak() { m_watchdog.stop(); }
+    ~Soak() = default;
 
     // One event and its checks; false once something is wrong.
     bool random_event();
@@ -311,15 +126,12 @@ class Soak {
     void forget_typing_history() { m_text1->setText(m_text1->text()); }
 
   private:
-    template <class Widget>
-    Widget* find(const char* name) const;
-    [[nodiscard]] Captions captions() const;
+    [[nodiscard]] Captions captions() const { return testing_support::captions(m_form); }
     [[nodiscard]] QStringList all_label_texts() const;
     [[nodiscard]] bool is_blank(QPoint at) const;
     [[nodiscard]] QWidget* target_at(QPoint at) const;
     [[nodiscard]] QPoint point_in(const QRect& rect);
     [[nodiscard]] QPoint point_in_window();
-    [[nodiscard]] QString random_entry();
     template <class T>
     T uniform(T low, T high) {
         if constexpr (std::is_floating_point_v<T>) {
@@ -357,11 +169,10 @@ class Soak {
     std::vector<QWidget*> m_controls;
     std::vector<QLabel*> m_labels;
     std::mt19937_64 m_rng;
+    soak::EntryGenerator m_entries{m_rng};
     std::discrete_distribution<int> m_actions{action_weights.begin(), action_weights.end()};
 
-    QTimer m_watchdog;
-    QPointer<QWidget> m_expected_box;
-    QStringList m_stray_windows;
+    StrayWindowWatchdog m_watchdog;
 
     int m_index = 0;
     QString m_failure;
@@ -375,56 +186,22 @@ class Soak {
     int m_manual_cycles = 0;
     int m_refusals = 0;
     int m_keyboard_mode_changes = 0;
-    int m_long_entries = 0;
-    int m_non_ascii_entries = 0;
 };
 
 Soak::Soak(Form1& form, std::uint64_t seed)
     : m_form(form),
-      m_option1(find<QRadioButton>("Option1")),
-      m_option2(find<QRadioButton>("Option2")),
-      m_text1(find<QLineEdit>("Text1")),
-      m_rng(seed) {
-    for (const coincidenze::ControlRow& item : coincidenze::form1_controls) {
-        QWidget* control = m_form.findChild<QWidget*>(name_of(item));
-        m_controls.push_back(control);
-        if (auto* label = qobject_cast<QLabel*>(control)) {
+      m_option1(control<QRadioButton>(form, u"Option1")),
+      m_option2(control<QRadioButton>(form, u"Option2")),
+      m_text1(control<QLineEdit>(form, u"Text1")),
+      m_rng(seed),
+      m_watchdog(form, std::chrono::milliseconds(100)) {
+    for (const ControlRow& item : form1_controls) {
+        QWidget* widget = control(m_form, name_of(item));
+        m_controls.push_back(widget);
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
             m_labels.push_back(label);
         }
     }
-    // A modal dialog nobody expects must fail the run, not stall it: the
-    // timer also fires inside the nested event loop of an exec()'d dialog.
-    m_watchdog.setInterval(100);
-    QObject::connect(&m_watchdog, &QTimer::timeout, &m_watchdog, [this] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window == &m_form || window == m_expected_box || !window->isVisible()) {
-                continue;
-            }
-            m_stray_windows << QStringLiteral("%1 \"%2\"")
-                                   .arg(QString::fromLatin1(window->metaObject()->className()),
-                                        window->windowTitle());
-            if (auto* dialog = qobject_cast<QDialog*>(window)) {
-                dialog->reject();
-            } else {
-                window->close();
-            }
-        }
-    });
-    m_watchdog.start();
-}
-
-template <class Widget>
-Widget* Soak::find(const char* name) const {
-    auto* widget = m_form.findChild<Widget*>(QString::fromLatin1(name));
-    if (widget == nullptr) {
-        qFatal("the window has no control %s", name);
-    }
-    return widget;
-}
-
-Captions Soak::captions() const {
-    return {find<QLabel>("Label21")->text(), find<QLabel>("Label1")->text(),
-            find<QLabel>("Label4")->text()};
 }
 
 QStringList Soak::all_label_texts() const {
@@ -462,84 +239,6 @@ QPoint Soak::point_in_window() {
     return point_in(m_form.rect());
 }
 
-QString Soak::random_entry() {
-    enum Kind {
-        Whole,
-        NearTop,
-        Listed,
-        LeadingBlanks,
-        Exponent,
-        AsciiNoise,
-        NonAscii,
-        Decimal,
-        Long
-    };
-    // Entries of thousands of characters are rare: every one re-lays out
-    // Text1 on each keystroke.
-    static constexpr std::array weights{2.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 0.1};
-    switch (
-        static_cast<Kind>(std::discrete_distribution<int>(weights.begin(), weights.end())(m_rng))) {
-        case Whole:
-            return QString::number(uniform(0, 70'000));
-        case NearTop:
-            return QString::number(65'535 + uniform(-3, 3));
-        case Listed:
-            return listed_entries.at(uniform<qsizetype>(0, listed_entries.size() - 1));
-        case LeadingBlanks:
-            return QString(uniform(1, 6), u' ') + QString::number(uniform(0, 70'000));
-        case Exponent:
-            return QStringLiteral("%1%2e%3")
-                .arg(uniform(-9, 9))
-                .arg(chance(0.5) ? QStringLiteral(".") + QString::number(uniform(0, 999))
-                                 : QString())
-                .arg(uniform(-330, 330));
-        case AsciiNoise: {
-            const QString alphabet = QStringLiteral("0123456789 .eE+-xabc,");
-            QString text;
-            for (int n = uniform(0, 24); n > 0; --n) {
-                text += alphabet.at(uniform<qsizetype>(0, alphabet.size() - 1));
-            }
-            return text;
-        }
-        case NonAscii: {
-            ++m_non_ascii_entries;
-            QString text;
-            for (int n = uniform(1, 12); n > 0; --n) {
-                text += chance(0.5)
-                            ? QChar(u'0' + uniform(0, 9))
-                            : non_ascii_pool.at(uniform<qsizetype>(0, non_ascii_pool.size() - 1));
-            }
-            return text;
-        }
-        case Decimal:
-            return QString::number(uniform(0.0, 70'000.0), 'f', uniform(0, 3));
-        case Long:
-            break;
-    }
-    // Thousands of characters: long runs of zeros before a small number, of
-    // blanks, of nines, or digits with a far exponent.
-    ++m_long_entries;
-    const qsizetype length = uniform<qsizetype>(1'000, 6'000);
-    switch (uniform(0, 4)) {
-        case 0:
-            return QString(length, u'0') + QString::number(uniform(0, 65'535));
-        case 1:
-            return QString(length, u' ') + QString::number(uniform(0, 65'535));
-        case 2:
-            return QString(length, u'9');
-        case 3:
-            return QStringLiteral("1") + QString(length, u'0') + QStringLiteral("e-%1").arg(length);
-        default: {
-            QString digits;
-            digits.reserve(length);
-            for (qsizetype i = 0; i < length; ++i) {
-                digits += QChar(u'0' + uniform(0, 9));
-            }
-            return digits;
-        }
-    }
-}
-
 void Soak::note(const QString& what) {
     m_recent.push_back(QStringLiteral("#%1 %2").arg(m_index).arg(what));
     if (m_recent.size() > 24) {
@@ -550,13 +249,13 @@ void Soak::note(const QString& what) {
 bool Soak::fail(const QString& why) {
     if (m_failure.isEmpty()) {
         // A window closed by the watchdog explains whatever went wrong next.
-        m_failure = m_stray_windows.isEmpty()
+        m_failure = m_watchdog.strays().isEmpty()
                         ? QStringLiteral("event %1: %2").arg(m_index).arg(why)
                         : QStringLiteral(
                               "event %1: unexpected window(s) %2, closed by the "
                               "watchdog; then: %3")
                               .arg(m_index)
-                              .arg(m_stray_windows.join(u", "), why);
+                              .arg(m_watchdog.strays().join(u", "), why);
     }
     return false;
 }
@@ -583,8 +282,8 @@ QString Soak::summary() const {
         .arg(m_manual_cycles)
         .arg(m_refusals)
         .arg(m_keyboard_mode_changes)
-        .arg(m_long_entries)
-        .arg(m_non_ascii_entries)
+        .arg(m_entries.long_entries())
+        .arg(m_entries.non_ascii_entries())
         .arg(clicks);
 }
 
@@ -601,8 +300,8 @@ bool Soak::random_event() {
             const std::size_t i = uniform<std::size_t>(0, m_controls.size() - 1);
             // Either where the control is now or the box the layout gives
             // it; the two differ for auto-sized labels that hold text.
-            const QRect box = chance(0.7) ? m_controls[i]->geometry()
-                                          : pixels(coincidenze::form1_controls.at(i).box);
+            const QRect box =
+                chance(0.7) ? m_controls[i]->geometry() : layout_pixels(form1_controls.at(i).box);
             ok = click(point_in(box), Qt::LeftButton, Qt::NoModifier, false);
             break;
         }
@@ -843,7 +542,7 @@ bool Soak::typing() {
         return false;
     }
     const bool replace = chance(0.6);
-    const QString entry = random_entry();
+    const QString entry = m_entries.next();
     note(QStringLiteral("%1 \"%2\" into Text1")
              .arg(replace ? QStringLiteral("select all and type") : QStringLiteral("type"),
                   abbreviated(entry)));
@@ -922,17 +621,9 @@ bool Soak::check_always() {
 }
 
 bool Soak::check_no_stray_window() {
-    // Let queued work run (paints, deferred deletes, the watchdog).
+    // Let queued work run (paints, deferred deletes, the watchdog's timer).
     QCoreApplication::processEvents();
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window != &m_form && window != m_expected_box && window->isVisible()) {
-            m_stray_windows << QStringLiteral("%1 \"%2\"")
-                                   .arg(QString::fromLatin1(window->metaObject()->className()),
-                                        window->windowTitle());
-            window->close();
-        }
-    }
-    if (!m_stray_windows.isEmpty()) {
+    if (!m_watchdog.sweep() || !m_watchdog.strays().isEmpty()) {
         return fail(QStringLiteral("nothing else went wrong"));
     }
     return true;
@@ -963,7 +654,7 @@ bool Soak::check_click_cycle(const QStringList& labels_before, bool manual, cons
         // cycle would not.
         const bool unchanged = all_label_texts() == labels_before;
         m_random_unchanged += unchanged ? 1 : 0;
-        const std::uint32_t y = *y_shown(captions().label4);
+        const std::uint32_t y = *word_model::word_shown(captions().input.toStdString());
         if (y > 65534U) {
             return fail(
                 QStringLiteral("random mode shows Y = %1%2; random words stop at 65534")
@@ -975,14 +666,15 @@ bool Soak::check_click_cycle(const QStringList& labels_before, bool manual, cons
     }
     ++m_manual_cycles;
     const double reading = coincidenze::read_manual_word(entry.toStdString());
-    if (const std::optional<double> plain = plain_decimal_value(entry);
-        plain && !(*plain == reading || (!is_whole_word(*plain) && !is_whole_word(reading)))) {
+    if (const std::optional<double> plain = soak::plain_decimal_value(entry);
+        plain &&
+        !(*plain == reading || (!soak::is_whole_word(*plain) && !soak::is_whole_word(reading)))) {
         return fail(QStringLiteral("the entry \"%1\" reads to %2, not %3")
                         .arg(abbreviated(entry))
                         .arg(reading)
                         .arg(*plain));
     }
-    if (!is_whole_word(reading)) {
+    if (!soak::is_whole_word(reading)) {
         return handle_refusal(labels_before, entry);
     }
     if (m_form.refusal_message() != nullptr) {
@@ -995,7 +687,7 @@ bool Soak::check_click_cycle(const QStringList& labels_before, bool manual, cons
 
 bool Soak::check_captions_agree(std::optional<std::uint32_t> expected_y) {
     const Captions now = captions();
-    const std::optional<std::uint32_t> y = y_shown(now.label4);
+    const std::optional<std::uint32_t> y = word_model::word_shown(now.input.toStdString());
     if (!y) {
         return fail(QStringLiteral("Label4 does not show a word: %1").arg(show(now)));
     }
@@ -1005,17 +697,18 @@ bool Soak::check_captions_agree(std::optional<std::uint32_t> expected_y) {
                         .arg(*expected_y)
                         .arg(show(now)));
     }
-    const std::optional<Digits> digits = digits_shown(now.label1);
+    const std::optional<word_model::Digits> digits =
+        word_model::digits_shown(now.row.toStdString());
     if (!digits) {
         return fail(QStringLiteral("Label1 is not a row of sixteen digits: %1").arg(show(now)));
     }
-    if (*digits != digits_of(*y)) {
+    if (*digits != word_model::digits_of(*y)) {
         return fail(QStringLiteral("Label1 is not the row of Y = %1 (%2): %3")
                         .arg(*y)
-                        .arg(row_of(digits_of(*y)), show(now)));
+                        .arg(QString::fromStdString(word_model::row_of(*y)), show(now)));
     }
-    const QString count = count_prefix + QString::number(mirror_coincidences(*digits));
-    if (now.label21 != count) {
+    const QString count = count_prefix + QString::number(word_model::coincidences_of(*digits));
+    if (now.count != count) {
         return fail(QStringLiteral("Label21 does not count the row's coincidences (%1): %2")
                         .arg(count, show(now)));
     }
@@ -1035,7 +728,6 @@ bool Soak::handle_refusal(const QStringList& labels_before, const QString& entry
     if (all_label_texts() != labels_before) {
         return fail(QStringLiteral("a refused entry changed a caption: %1").arg(show(captions())));
     }
-    m_expected_box = box;
     QPointer<QMessageBox> watched(box);
     // The box takes the focus once it is shown, before anyone can answer it.
     QCoreApplication::processEvents();
@@ -1057,7 +749,6 @@ bool Soak::handle_refusal(const QStringList& labels_before, const QString& entry
             box->reject();
             break;
     }
-    m_expected_box = nullptr;
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (m_form.refusal_message() != nullptr || (watched && watched->isVisible())) {
@@ -1094,7 +785,8 @@ bool Soak::check_run_covered_everything() {
         }
     }
     if (m_random_cycles == 0 || m_manual_cycles == 0 || m_refusals == 0 ||
-        m_keyboard_mode_changes == 0 || m_long_entries == 0 || m_non_ascii_entries == 0) {
+        m_keyboard_mode_changes == 0 || m_entries.long_entries() == 0 ||
+        m_entries.non_ascii_entries() == 0) {
         return fail(QStringLiteral("the run missed a kind of event: ") + summary());
     }
     if (m_random_unchanged > std::max(3, m_random_cycles / 100)) {
@@ -1132,8 +824,6 @@ class Form1SoakTest : public QObject {
   private slots:
     void initTestCase();
     void cleanupTestCase();
-    void oracle_writes_rows_by_hand_data();
-    void oracle_writes_rows_by_hand();
     void random_events_keep_the_captions_consistent();
 
   private:
@@ -1161,40 +851,14 @@ void Form1SoakTest::cleanupTestCase() {
     qInstallMessageHandler(qtest_message_handler);
 }
 
-// The soak compares the window with its own oracle; these rows, written out
-// by hand, make sure the oracle reads the digits in the window's order.
-void Form1SoakTest::oracle_writes_rows_by_hand_data() {
-    QTest::addColumn<std::uint32_t>("word");
-    QTest::addColumn<QString>("row");
-    QTest::addColumn<int>("coincidences");
-    QTest::newRow("zero") << 0U << "0  0  0  0  0  0  0  0 | 0  0  0  0  0  0  0  0" << 8;
-    QTest::newRow("only d0") << 1U << "0  0  0  0  0  0  0  0 | 0  0  0  0  0  0  0  1" << 7;
-    QTest::newRow("only d15") << 32768U << "1  0  0  0  0  0  0  0 | 0  0  0  0  0  0  0  0" << 7;
-    QTest::newRow("d15 and d0") << 32769U << "1  0  0  0  0  0  0  0 | 0  0  0  0  0  0  0  1" << 8;
-    QTest::newRow("low byte") << 255U << "0  0  0  0  0  0  0  0 | 1  1  1  1  1  1  1  1" << 0;
-    QTest::newRow("alternating") << 43690U << "1  0  1  0  1  0  1  0 | 1  0  1  0  1  0  1  0"
-                                 << 0;
-    QTest::newRow("d14 and d6") << 16448U << "0  1  0  0  0  0  0  0 | 0  1  0  0  0  0  0  0" << 6;
-}
-
-void Form1SoakTest::oracle_writes_rows_by_hand() {
-    QFETCH(std::uint32_t, word);
-    QFETCH(QString, row);
-    QFETCH(int, coincidences);
-    QCOMPARE(row_of(digits_of(word)), row);
-    QVERIFY(digits_shown(row) == digits_of(word));
-    QCOMPARE(mirror_coincidences(digits_of(word)), coincidences);
-    QVERIFY(y_shown(input_prefix + QString::number(word)) == word);
-}
-
 void Form1SoakTest::random_events_keep_the_captions_consistent() {
     Form1 form;
     // Large enough for every control, without a window manager to maximise.
     int right = 0;
     int bottom = 0;
-    for (const coincidenze::ControlRow& item : coincidenze::form1_controls) {
-        right = std::max(right, coincidenze::twips_to_pixels(item.box.left + item.box.width));
-        bottom = std::max(bottom, coincidenze::twips_to_pixels(item.box.top + item.box.height));
+    for (const ControlRow& item : form1_controls) {
+        right = std::max(right, layout_pixels(item.box).right() + 1);
+        bottom = std::max(bottom, layout_pixels(item.box).bottom() + 1);
     }
     form.resize(right + 48, bottom + 48);
     form.show();
@@ -1213,7 +877,7 @@ void Form1SoakTest::random_events_keep_the_captions_consistent() {
     // The warm-up starts with every listed entry and one longer than Text1
     // holds, so that the largest text layout and undo record of the run
     // exist before the first memory sample.
-    QStringList warm_up_entries = listed_entries;
+    QStringList warm_up_entries = soak::listed_entries();
     warm_up_entries.insert(1, QString(40'000, u'0') + QStringLiteral("12345"));
     for (const QString& entry : warm_up_entries) {
         soak.begin_event(index++);
@@ -1250,8 +914,7 @@ void Form1SoakTest::random_events_keep_the_captions_consistent() {
 }
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    coincidenze::setup_application(app);
+    const Program program = start_program(argc, argv);
     Form1SoakTest test;
     return QTest::qExec(&test, argc, argv);
 }

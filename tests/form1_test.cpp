@@ -8,68 +8,30 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
-#include <QSignalSpy>
-#include <QTimer>
-#include <QWindow>
 #include <QtTest>
 #include <cstdint>
-#include <string>
+#include <memory>
 
-#include "analysis/word_analysis.hpp"
+#include "tests/support/form1_support.hpp"
 #include "window/form1_layout.hpp"
+#include "window/startup.hpp"
 
 using namespace coincidenze;
+using namespace coincidenze::testing_support;
 
 namespace {
 
-const QString input_prefix_text = QString::fromUtf8("Numero all'ingresso del calcolatore:  Y =  ");
-const QString count_prefix_text = QString::fromUtf8("n\u00b0 coincidenze = ");
-
-// The row of a sixteen-digit word written out from its bits, most
-// significant first.
-QString row_of(std::uint32_t word) {
-    QString row;
-    for (int k = 15; k >= 0; --k) {
-        if (k != 15) {
-            row += (k == 7) ? QStringLiteral(" | ") : QStringLiteral("  ");
-        }
-        row += ((word >> static_cast<unsigned>(k)) & 1U) != 0 ? QLatin1Char('1') : QLatin1Char('0');
-    }
-    return row;
-}
-
-int coincidences_of(std::uint32_t word) {
-    int equal = 0;
-    for (unsigned k = 0; k < 8; ++k) {
-        equal += ((word >> k) & 1U) == ((word >> (15U - k)) & 1U) ? 1 : 0;
-    }
-    return equal;
-}
-
-QString name_of(const ControlRow& item) {
-    return QString::fromLatin1(item.name.data(), static_cast<qsizetype>(item.name.size()));
-}
-
-QRect box_in_pixels(const ControlRow& item) {
-    return {item.box.left / 15, item.box.top / 15, item.box.width / 15, item.box.height / 15};
-}
-
-struct Captions {
-    QString label21;
-    QString label1;
-    QString label4;
-    friend bool operator==(const Captions&, const Captions&) = default;
-};
-
-char* toString(const Captions& c) {
-    return QTest::toString(QStringLiteral("{%1 | %2 | %3}").arg(c.label21, c.label1, c.label4));
-}
+const QString input_prefix_text = qt_text(word_model::input_prefix);
+const QString count_prefix_text = qt_text(word_model::count_prefix);
 
 // Points inside the window that belong to no control, in the layout's
 // pixels: corners, gaps between the columns, just past a control's edge.
-const QList<QPoint> blank_points{{400, 40},  {2, 2},     {600, 300}, {47, 300},
-                                 {300, 140}, {655, 380}, {714, 380}, {1050, 500}};
+const QList<QPoint> blank_points{blank_point, {2, 2},     {600, 300}, {47, 300},
+                                 {300, 140},  {655, 380}, {714, 380}, {1050, 500}};
+
+[[nodiscard]] QString row_of(std::uint32_t word) {
+    return QString::fromStdString(word_model::row_of(word));
+}
 
 }  // namespace
 
@@ -98,49 +60,24 @@ class Form1Test : public QObject {
     void option_buttons_exclude_each_other();
     void typing_and_switching_change_nothing_until_a_click();
 
+  public:
+    // `started` is the window the program's own start-up made, untouched.
+    explicit Form1Test(const Form1& started) : m_started(started) {}
+
   private:
-    template <class Widget>
-    Widget* find(const char* name) const {
-        auto* widget = m_form->findChild<Widget*>(QString::fromLatin1(name));
-        if (widget == nullptr) {
-            qFatal("no control named %s", name);
-        }
-        return widget;
+    template <class Widget = QWidget>
+    Widget* find(QStringView name) const {
+        return control<Widget>(*m_form, name);
     }
-    [[nodiscard]] Captions captions() const {
-        return {find<QLabel>("Label21")->text(), find<QLabel>("Label1")->text(),
-                find<QLabel>("Label4")->text()};
-    }
-    // A real press and release at `at` (window coordinates), delivered
-    // through the window so Qt picks the widget under the point.
     void click_at(QPoint at, Qt::MouseButton button = Qt::LeftButton) const {
-        QTest::mouseClick(m_form->windowHandle(), button, {}, at);
+        testing_support::click_at(*m_form, at, button);
     }
-    void click_blank() const { click_at(blank_points.front()); }
-    void click_control(const char* name) const {
-        QWidget* widget = find<QWidget>(name);
-        click_at(widget->geometry().center());
+    void click_blank() const { click_at(blank_point); }
+    void click_control(QStringView name) const { testing_support::click_control(*m_form, name); }
+    void choose_manual_with(const QString& entry) const {
+        testing_support::choose_manual_with(*m_form, entry);
     }
-    void choose_manual_with(const QString& text) const {
-        click_control("Option2");
-        QLineEdit* text1 = find<QLineEdit>("Text1");
-        text1->setFocus();
-        text1->selectAll();
-        QTest::keyClick(text1, Qt::Key_Delete);
-        type_into(text1, text);
-    }
-    // keyClicks takes Latin-1 only; other characters go in as key events
-    // carrying their text, as an input method delivers them.
-    static void type_into(QWidget* widget, const QString& text) {
-        for (const QChar c : text) {
-            if (c.unicode() < 0x80) {
-                QTest::keyClick(widget, c.toLatin1());
-            } else {
-                QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), {});
-                QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), {});
-            }
-        }
-    }
+    [[nodiscard]] Captions captions() const { return testing_support::captions(*m_form); }
     void close_refusal() {
         QMessageBox* box = m_form->refusal_message();
         QVERIFY(box != nullptr);
@@ -148,9 +85,9 @@ class Form1Test : public QObject {
         QTRY_VERIFY(m_form->refusal_message() == nullptr);
     }
 
+    const Form1& m_started;
     QPointer<Form1> m_form;
-    QTimer m_dialog_watchdog;
-    QString m_unexpected_dialog;
+    std::unique_ptr<StrayWindowWatchdog> m_watchdog;
 };
 
 void Form1Test::init() {
@@ -160,52 +97,40 @@ void Form1Test::init() {
     m_form->resize(1100, 520);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
-
-    // A modal dialog that no test expects must fail the test, not stall it
-    // in a nested event loop: close it and remember what it was.
-    m_unexpected_dialog.clear();
-    m_dialog_watchdog.setInterval(50);
-    connect(&m_dialog_watchdog, &QTimer::timeout, this, [this] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal != nullptr && modal != m_form->refusal_message()) {
-            m_unexpected_dialog = modal->metaObject()->className();
-            modal->close();
-        }
-    });
-    m_dialog_watchdog.start();
+    m_watchdog = std::make_unique<StrayWindowWatchdog>(*m_form);
 }
 
 void Form1Test::cleanup() {
-    m_dialog_watchdog.stop();
-    m_dialog_watchdog.disconnect(this);
+    QVERIFY(m_watchdog->sweep());
+    const QStringList strays = m_watchdog->strays();
+    m_watchdog.reset();
     const bool refusal_left_open = m_form && m_form->refusal_message() != nullptr;
     delete m_form;
-    QVERIFY2(m_unexpected_dialog.isEmpty(),
-             qPrintable("unexpected dialog: " + m_unexpected_dialog));
+    QVERIFY2(strays.isEmpty(), qPrintable("unexpected window: " + strays.join(u", ")));
     QVERIFY2(!refusal_left_open, "a refusal message was left open");
 }
 
 void Form1Test::start_state() {
-    QCOMPARE(m_form->windowTitle(), QStringLiteral("Form1"));
-    QVERIFY(find<QRadioButton>("Option1")->isChecked());
-    QVERIFY(!find<QRadioButton>("Option2")->isChecked());
-    QCOMPARE(find<QLineEdit>("Text1")->text(), QString());
-    for (const char* empty : {"Label1", "Label3", "Label5"}) {
-        QCOMPARE(find<QLabel>(empty)->text(), QString());
+    QCOMPARE(m_started.windowTitle(), QStringLiteral("Form1"));
+    QVERIFY(control<QRadioButton>(m_started, u"Option1")->isChecked());
+    QVERIFY(!control<QRadioButton>(m_started, u"Option2")->isChecked());
+    QCOMPARE(control<QLineEdit>(m_started, u"Text1")->text(), QString());
+    for (const char16_t* empty : {u"Label1", u"Label3", u"Label5"}) {
+        QCOMPARE(control<QLabel>(m_started, empty)->text(), QString());
     }
-    QCOMPARE(find<QLabel>("Label21")->text(), QString::fromUtf8("n\u00b0 coincidenze ="));
-    QCOMPARE(find<QLabel>("Label4")->text(), input_prefix_text);
-    QCOMPARE(find<QLabel>("Label15")->text(), QStringLiteral("Y (manuale)"));
-    QCOMPARE(find<QLabel>("Label14")->text(),
+    QCOMPARE(control<QLabel>(m_started, u"Label21")->text(),
+             QString::fromUtf8("n\u00b0 coincidenze ="));
+    QCOMPARE(control<QLabel>(m_started, u"Label4")->text(), input_prefix_text);
+    QCOMPARE(control<QLabel>(m_started, u"Label15")->text(), QStringLiteral("Y (manuale)"));
+    QCOMPARE(control<QLabel>(m_started, u"Label14")->text(),
              QStringLiteral("CORRELAZIONE DI MATRICE          Relazione tra segnali d'ingresso e "
                             "numero delle coincidenze"));
-    QCOMPARE(find<QLabel>("Label2")->text(),
+    QCOMPARE(control<QLabel>(m_started, u"Label2")->text(),
              QStringLiteral("Sequenza casuale d'uscita lim. idrofonici"));
-    QCOMPARE(find<QRadioButton>("Option1")->text(), QStringLiteral("Cas."));
-    QCOMPARE(find<QRadioButton>("Option2")->text(), QStringLiteral("Man."));
+    QCOMPARE(control<QRadioButton>(m_started, u"Option1")->text(), QStringLiteral("Cas."));
+    QCOMPARE(control<QRadioButton>(m_started, u"Option2")->text(), QStringLiteral("Man."));
     // The restored client area, before any maximising.
-    Form1 restored;
-    QCOMPARE(restored.size(), QSize(316, 213));
+    QCOMPARE(m_started.size(), QSize(316, 213));
 }
 
 void Form1Test::random_click_shows_a_consistent_word() {
@@ -213,15 +138,15 @@ void Form1Test::random_click_shows_a_consistent_word() {
     for (int i = 0; i < 20; ++i) {
         click_blank();
         const Captions now = captions();
-        QVERIFY(now.label4.startsWith(input_prefix_text));
+        QVERIFY(now.input.startsWith(input_prefix_text));
         bool whole = false;
-        const uint word = now.label4.mid(input_prefix_text.size()).toUInt(&whole);
-        QVERIFY2(whole, qPrintable(now.label4));
+        const uint word = now.input.mid(input_prefix_text.size()).toUInt(&whole);
+        QVERIFY2(whole, qPrintable(now.input));
         QVERIFY(word <= 65534);
-        QCOMPARE(now.label1, row_of(word));
-        QCOMPARE(now.label21, count_prefix_text + QString::number(coincidences_of(word)));
+        QCOMPARE(now.row, row_of(word));
+        QCOMPARE(now.count, count_prefix_text + QString::number(word_model::coincidences_of(word)));
     }
-    QVERIFY(find<QRadioButton>("Option1")->isChecked());
+    QVERIFY(find<QRadioButton>(u"Option1")->isChecked());
 }
 
 void Form1Test::manual_entries_data() {
@@ -261,10 +186,8 @@ void Form1Test::manual_entries() {
     if (accepted) {
         QVERIFY(m_form->refusal_message() == nullptr);
         const auto w = static_cast<std::uint32_t>(word);
-        const Captions expected{count_prefix_text + QString::number(coincidences_of(w)), row_of(w),
-                                input_prefix_text + QString::number(word)};
-        QCOMPARE(captions(), expected);
-        QCOMPARE(find<QLineEdit>("Text1")->text(), entry);
+        QCOMPARE(captions(), captions_of(w));
+        QCOMPARE(find<QLineEdit>(u"Text1")->text(), entry);
         return;
     }
     QCOMPARE(captions(), before);
@@ -278,18 +201,18 @@ void Form1Test::manual_entries() {
     click_blank();
     QCOMPARE(captions(), before);
     close_refusal();
-    QLineEdit* text1 = find<QLineEdit>("Text1");
+    QLineEdit* text1 = find<QLineEdit>(u"Text1");
     QTRY_VERIFY(text1->hasFocus());
     QCOMPARE(text1->selectedText(), entry);
     QCOMPARE(text1->text(), entry);
-    QVERIFY(find<QRadioButton>("Option2")->isChecked());
+    QVERIFY(find<QRadioButton>(u"Option2")->isChecked());
 }
 
 void Form1Test::refused_entry_after_a_cycle_keeps_previous_captions() {
     choose_manual_with(QStringLiteral("255"));
     click_blank();
     const Captions shown = captions();
-    QCOMPARE(shown.label1, row_of(255));
+    QCOMPARE(shown.row, row_of(255));
 
     choose_manual_with(QStringLiteral("70000"));
     click_blank();
@@ -297,9 +220,9 @@ void Form1Test::refused_entry_after_a_cycle_keeps_previous_captions() {
     close_refusal();
 
     // Corrected in place, the entry is taken by the next click.
-    QTest::keyClicks(find<QLineEdit>("Text1"), QStringLiteral("1"));
+    QTest::keyClicks(find<QLineEdit>(u"Text1"), QStringLiteral("1"));
     click_blank();
-    QCOMPARE(captions().label4, input_prefix_text + QStringLiteral("1"));
+    QCOMPARE(captions().input, input_prefix_text + QStringLiteral("1"));
 }
 
 void Form1Test::clicks_on_controls_start_nothing_data() {
@@ -324,7 +247,7 @@ void Form1Test::clicks_on_controls_start_nothing() {
     QFETCH(QPoint, offset);
     if (control == QStringLiteral("Label1")) {
         // Label1 is empty only before the first cycle; keep it that way.
-        QCOMPARE(find<QLabel>("Label1")->text(), QString());
+        QCOMPARE(find<QLabel>(u"Label1")->text(), QString());
     }
     auto* widget = m_form->findChild<QWidget*>(control);
     QVERIFY(widget != nullptr);
@@ -334,15 +257,15 @@ void Form1Test::clicks_on_controls_start_nothing() {
     QCOMPARE(m_form->childAt(at), widget);
 
     const Captions before = captions();
-    const bool option1 = find<QRadioButton>("Option1")->isChecked();
+    const bool option1 = find<QRadioButton>(u"Option1")->isChecked();
     click_at(at);
     QCOMPARE(captions(), before);
     QVERIFY(m_form->refusal_message() == nullptr);
     // Clicking an option button selects it; nothing else changes state.
     if (control == QStringLiteral("Option2")) {
-        QVERIFY(find<QRadioButton>("Option2")->isChecked());
+        QVERIFY(find<QRadioButton>(u"Option2")->isChecked());
     } else if (control != QStringLiteral("Option1")) {
-        QCOMPARE(find<QRadioButton>("Option1")->isChecked(), option1);
+        QCOMPARE(find<QRadioButton>(u"Option1")->isChecked(), option1);
     }
 }
 
@@ -357,40 +280,40 @@ void Form1Test::clicks_on_blank_points_start_a_cycle() {
     QFETCH(QPoint, at);
     QCOMPARE(m_form->childAt(at), nullptr);
     choose_manual_with(QStringLiteral("255"));
-    QCOMPARE(find<QLabel>("Label1")->text(), QString());
+    QCOMPARE(find<QLabel>(u"Label1")->text(), QString());
     click_at(at);
-    QCOMPARE(find<QLabel>("Label1")->text(), row_of(255));
+    QCOMPARE(find<QLabel>(u"Label1")->text(), row_of(255));
 }
 
 void Form1Test::press_and_release_must_both_be_blank() {
     choose_manual_with(QStringLiteral("3"));
     QWindow* window = m_form->windowHandle();
     const QPoint blank = blank_points.front();
-    const QPoint on_label = find<QLabel>("Label14")->geometry().center();
+    const QPoint on_label = find<QLabel>(u"Label14")->geometry().center();
 
     // Pressed on blank, released on a label: no click.
     QTest::mousePress(window, Qt::LeftButton, {}, blank);
     QTest::mouseRelease(window, Qt::LeftButton, {}, on_label);
-    QCOMPARE(find<QLabel>("Label1")->text(), QString());
+    QCOMPARE(find<QLabel>(u"Label1")->text(), QString());
 
     // Pressed on a label, released on blank: no click.
     QTest::mousePress(window, Qt::LeftButton, {}, on_label);
     QTest::mouseRelease(window, Qt::LeftButton, {}, blank);
-    QCOMPARE(find<QLabel>("Label1")->text(), QString());
+    QCOMPARE(find<QLabel>(u"Label1")->text(), QString());
 
     // Pressed and released on two blank points: one click.
     QTest::mousePress(window, Qt::LeftButton, {}, blank);
     QTest::mouseRelease(window, Qt::LeftButton, {}, blank_points.at(2));
-    QCOMPARE(find<QLabel>("Label1")->text(), row_of(3));
+    QCOMPARE(find<QLabel>(u"Label1")->text(), row_of(3));
 }
 
 void Form1Test::only_the_left_button_clicks() {
     choose_manual_with(QStringLiteral("9"));
     click_at(blank_points.front(), Qt::RightButton);
     click_at(blank_points.front(), Qt::MiddleButton);
-    QCOMPARE(find<QLabel>("Label1")->text(), QString());
+    QCOMPARE(find<QLabel>(u"Label1")->text(), QString());
     click_at(blank_points.front(), Qt::LeftButton);
-    QCOMPARE(find<QLabel>("Label1")->text(), row_of(9));
+    QCOMPARE(find<QLabel>(u"Label1")->text(), row_of(9));
 }
 
 void Form1Test::layout_matches_the_table_data() {
@@ -409,7 +332,7 @@ void Form1Test::layout_matches_the_table() {
     QCOMPARE(widget->parentWidget(), m_form.data());
     QCOMPARE(widget->logicalDpiY(), 96);
 
-    const QRect box = box_in_pixels(item);
+    const QRect box = layout_pixels(item.box);
     auto* label = qobject_cast<QLabel*>(widget);
     if (item.auto_size == AutoSize::FitsText) {
         QVERIFY(label != nullptr);
@@ -455,8 +378,8 @@ void Form1Test::layout_matches_the_table() {
 }
 
 void Form1Test::auto_size_labels_grow_and_shrink() {
-    QLabel* label4 = find<QLabel>("Label4");
-    QLabel* label1 = find<QLabel>("Label1");
+    QLabel* label4 = find<QLabel>(u"Label4");
+    QLabel* label1 = find<QLabel>(u"Label1");
     const QPoint corner4 = label4->pos();
     const QPoint corner1 = label1->pos();
     const int prefix_width = label4->width();
@@ -466,7 +389,8 @@ void Form1Test::auto_size_labels_grow_and_shrink() {
     const int long_width = label4->width();
     QVERIFY(long_width > prefix_width);
     QVERIFY(label1->width() >= QFontMetrics(label1->font()).horizontalAdvance(label1->text()));
-    QVERIFY(label1->width() > box_in_pixels(form1_controls[form1_control_index("Label1")]).width());
+    QVERIFY(label1->width() >
+            layout_pixels(form1_controls[form1_control_index("Label1")].box).width());
 
     choose_manual_with(QStringLiteral("1"));
     click_blank();
@@ -477,9 +401,9 @@ void Form1Test::auto_size_labels_grow_and_shrink() {
 }
 
 void Form1Test::focus_and_tab_order() {
-    QLineEdit* text1 = find<QLineEdit>("Text1");
-    auto* option1 = find<QRadioButton>("Option1");
-    auto* option2 = find<QRadioButton>("Option2");
+    QLineEdit* text1 = find<QLineEdit>(u"Text1");
+    auto* option1 = find<QRadioButton>(u"Option1");
+    auto* option2 = find<QRadioButton>(u"Option2");
     // Text1 has the lowest tab index of the controls that take focus.
     QTRY_COMPARE(QApplication::focusWidget(), text1);
 
@@ -502,7 +426,7 @@ void Form1Test::focus_and_tab_order() {
     QCOMPARE(QApplication::focusWidget(), option1);
 
     // Selecting the other option moves the stop with it.
-    click_control("Option2");
+    click_control(u"Option2");
     text1->setFocus();
     QTest::keyClick(text1, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), option2);
@@ -516,41 +440,45 @@ void Form1Test::focus_and_tab_order() {
 }
 
 void Form1Test::option_buttons_exclude_each_other() {
-    auto* option1 = find<QRadioButton>("Option1");
-    auto* option2 = find<QRadioButton>("Option2");
-    click_control("Option2");
+    auto* option1 = find<QRadioButton>(u"Option1");
+    auto* option2 = find<QRadioButton>(u"Option2");
+    click_control(u"Option2");
     QVERIFY(option2->isChecked());
     QVERIFY(!option1->isChecked());
-    click_control("Option1");
+    click_control(u"Option1");
     QVERIFY(option1->isChecked());
     QVERIFY(!option2->isChecked());
     // A second click on the selected one keeps it selected.
-    click_control("Option1");
+    click_control(u"Option1");
     QVERIFY(option1->isChecked());
 }
 
 void Form1Test::typing_and_switching_change_nothing_until_a_click() {
     const Captions at_start = captions();
-    QLineEdit* text1 = find<QLineEdit>("Text1");
+    QLineEdit* text1 = find<QLineEdit>(u"Text1");
     text1->setFocus();
     QTest::keyClicks(text1, QStringLiteral("255"));
     QCOMPARE(captions(), at_start);
-    click_control("Option2");
+    click_control(u"Option2");
     QCOMPARE(captions(), at_start);
     QTest::keyClicks(text1, QStringLiteral("99999"));  // now refused, but not yet read
     QCOMPARE(captions(), at_start);
     text1->clear();
     QTest::keyClicks(text1, QStringLiteral("255"));
-    click_control("Option1");
-    click_control("Option2");
+    click_control(u"Option1");
+    click_control(u"Option2");
     QCOMPARE(captions(), at_start);
     QVERIFY(m_form->refusal_message() == nullptr);
 
     click_blank();
-    QCOMPARE(captions().label1, row_of(255));
-    QCOMPARE(captions().label21, count_prefix_text + QStringLiteral("0"));
+    QCOMPARE(captions().row, row_of(255));
+    QCOMPARE(captions().count, count_prefix_text + QStringLiteral("0"));
     QCOMPARE(text1->text(), QStringLiteral("255"));
 }
 
-QTEST_MAIN(Form1Test)
+int main(int argc, char* argv[]) {
+    const Program program = start_program(argc, argv);
+    Form1Test test(*program.form);
+    return QTest::qExec(&test, argc, argv);
+}
 #include "form1_test.moc"

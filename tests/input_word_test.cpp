@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "tests/case_name.hpp"
+#include "tests/support/case_name.hpp"
 
 namespace coincidenze {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "analysis/number_text.hpp"
-#include "tests/case_name.hpp"
+#include "tests/support/case_name.hpp"
 
 namespace coincidenze {
 namespace {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "window/desktop_id.hpp"
+
 namespace coincidenze {
 
 namespace {

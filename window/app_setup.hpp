@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
 #include <QtGlobal>
 #include <string_view>
 
@@ -40,8 +38,5 @@ class DisplayGuard {
 // Desktop integration and language: the desktop file name (so desktops show
 // the program's name and icon) and Qt's own texts in Italian.
 void setup_application(QApplication& app);
-
-// The desktop entry and AppStream id of the program.
-inline constexpr std::string_view desktop_file_id = "io.github.coincidenze.Coincidenze";
 
 }  // namespace coincidenze

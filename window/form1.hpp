@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <array>
+#include <cstddef>
 
 #include "window/form1_layout.hpp"
 
@@ -13,9 +15,12 @@ class QRadioButton;
 
 namespace coincidenze {
 
-// The program's only window. All of its state lives in its controls: the
-// selected option button is the input mode, Text1 holds the manual entry and
-// the three result labels show the last analysis.
+// The program's only window. What the program knows lives in its controls:
+// the selected option button is the input mode, Text1 holds the manual entry
+// and the three result labels show the last analysis. Beyond them the window
+// keeps only event bookkeeping: the refusal warning while it is open, and
+// whether the left button went down on a blank area (a click needs both its
+// press and its release there).
 class Form1 final : public QWidget {
     Q_OBJECT
 

@@ -43,17 +43,28 @@ struct LabelFont {
 // style hint lets the font matcher pick the nearest sans-serif.
 inline constexpr std::string_view label_font_family = "MS Sans Serif";
 
+// Labels ask for a size and weight; the family is label_font_family.
+[[nodiscard]] constexpr LabelFont bold(double points) {
+    return {.points = points, .bold = true};
+}
+[[nodiscard]] constexpr LabelFont regular(double points) {
+    return {.points = points, .bold = false};
+}
+
+// One control of the window. A row names only what is particular to it: the
+// defaults are an empty text, the platform's window-text colour and default
+// font, and no screen-reader description.
 struct ControlRow {
     std::string_view name;  // also the widget's object name
-    ControlKind kind;
-    std::string_view text;          // UTF-8 text at start
-    TwipsBox box;                   // for auto-sized labels, the box of the empty label
-    std::optional<Rgb> colour;      // nullopt: the platform's window-text colour
-    std::optional<LabelFont> font;  // nullopt: the window's default font
-    AutoSize auto_size;
-    int tab_index;
+    ControlKind kind = ControlKind::Label;
+    std::string_view text = "";  // UTF-8 text at start
+    TwipsBox box;                // for auto-sized labels, the box of the empty label
+    std::optional<Rgb> colour = std::nullopt;
+    std::optional<LabelFont> font = std::nullopt;
+    AutoSize auto_size = AutoSize::NotALabel;
+    int tab_index = 0;
     // What a screen reader adds to the name, for abbreviated captions.
-    std::string_view accessible_description;
+    std::string_view accessible_description = "";
 };
 
 inline constexpr Rgb orange = 0xFF8000;
@@ -61,114 +72,96 @@ inline constexpr Rgb blue = 0x0000FF;
 inline constexpr Rgb cyan = 0x00FFFF;
 
 // The window's client area when it is not maximised.
-inline constexpr TwipsBox form1_restored_client{0, 0, 4740, 3195};
+inline constexpr TwipsBox form1_restored_client{.left = 0, .top = 0, .width = 4740, .height = 3195};
 
 inline constexpr std::string_view form1_title = "Form1";
 
 // The controls in the order the window holds them; later rows stack above
-// earlier ones where boxes touch.
+// earlier ones where boxes touch. Boxes are {left, top, width, height}.
 inline constexpr std::array form1_controls{
-    ControlRow{"Option1",
-               ControlKind::OptionButton,
-               "Cas.",
-               {9840, 6600, 735, 375},
-               {},
-               {},
-               AutoSize::NotALabel,
-               9,
-               "Modalit\u00e0 casuale: ogni clic estrae una parola pseudocasuale"},
-    ControlRow{"Option2",
-               ControlKind::OptionButton,
-               "Man.",
-               {9840, 6120, 735, 375},
-               {},
-               {},
-               AutoSize::NotALabel,
-               8,
-               "Modalit\u00e0 manuale: ogni clic usa il numero scritto in Y (manuale)"},
-    ControlRow{"Text1",
-               ControlKind::TextBox,
-               "",
-               {9840, 5520, 855, 375},
-               {},
-               {},
-               AutoSize::NotALabel,
-               1,
-               "Numero intero da 0 a 65535 per la modalit\u00e0 manuale"},
-    ControlRow{"Label21",
-               ControlKind::Label,
-               "n\u00b0 coincidenze =",
-               {1560, 3360, 3465, 360},
-               {},
-               LabelFont{13.5, true},
-               AutoSize::Fixed,
-               10,
-               ""},
-    ControlRow{"Label15",
-               ControlKind::Label,
-               "Y (manuale)",
-               {9720, 5160, 1215, 375},
-               orange,
-               LabelFont{8.25, true},
-               AutoSize::Fixed,
-               7,
-               ""},
-    ControlRow{"Label14",
-               ControlKind::Label,
-               "CORRELAZIONE DI MATRICE          Relazione tra segnali d'ingresso e numero delle "
-               "coincidenze",
-               {10200, 240, 5055, 1320},
-               blue,
-               LabelFont{13.5, true},
-               AutoSize::Fixed,
-               6,
-               ""},
-    ControlRow{"Label5",
-               ControlKind::Label,
-               "",
-               {720, 4320, 105, 360},
-               cyan,
-               LabelFont{13.5, true},
-               AutoSize::FitsText,
-               5,
-               ""},
-    ControlRow{"Label4",
-               ControlKind::Label,
-               "",
-               {720, 4680, 105, 360},
-               orange,
-               LabelFont{13.5, true},
-               AutoSize::FitsText,
-               4,
-               ""},
-    ControlRow{"Label3",
-               ControlKind::Label,
-               "",
-               {720, 1560, 75, 360},
-               blue,
-               LabelFont{13.5, false},
-               AutoSize::FitsText,
-               3,
-               ""},
-    ControlRow{"Label2",
-               ControlKind::Label,
-               "Sequenza casuale d'uscita lim. idrofonici",
-               {840, 1560, 4890, 300},
-               {},
-               LabelFont{12.0, true},
-               AutoSize::FitsText,
-               2,
-               ""},
-    ControlRow{"Label1",
-               ControlKind::Label,
-               "",
-               {720, 2160, 105, 360},
-               {},
-               LabelFont{13.5, true},
-               AutoSize::FitsText,
-               0,
-               ""},
+    ControlRow{.name = "Option1",
+               .kind = ControlKind::OptionButton,
+               .text = "Cas.",
+               .box = {9840, 6600, 735, 375},
+               .tab_index = 9,
+               .accessible_description =
+                   "Modalit\u00e0 casuale: ogni clic estrae una parola pseudocasuale"},
+    ControlRow{.name = "Option2",
+               .kind = ControlKind::OptionButton,
+               .text = "Man.",
+               .box = {9840, 6120, 735, 375},
+               .tab_index = 8,
+               .accessible_description =
+                   "Modalit\u00e0 manuale: ogni clic usa il numero scritto in Y (manuale)"},
+    ControlRow{.name = "Text1",
+               .kind = ControlKind::TextBox,
+               .box = {9840, 5520, 855, 375},
+               .tab_index = 1,
+               .accessible_description = "Numero intero da 0 a 65535 per la modalit\u00e0 manuale"},
+    ControlRow{.name = "Label21",
+               .text = "n\u00b0 coincidenze =",
+               .box = {1560, 3360, 3465, 360},
+               .font = bold(13.5),
+               .auto_size = AutoSize::Fixed,
+               .tab_index = 10},
+    ControlRow{.name = "Label15",
+               .text = "Y (manuale)",
+               .box = {9720, 5160, 1215, 375},
+               .colour = orange,
+               .font = bold(8.25),
+               .auto_size = AutoSize::Fixed,
+               .tab_index = 7},
+    ControlRow{.name = "Label14",
+               .text = "CORRELAZIONE DI MATRICE          Relazione tra segnali d'ingresso e numero "
+                       "delle coincidenze",
+               .box = {10200, 240, 5055, 1320},
+               .colour = blue,
+               .font = bold(13.5),
+               .auto_size = AutoSize::Fixed,
+               .tab_index = 6},
+    ControlRow{.name = "Label5",
+               .box = {720, 4320, 105, 360},
+               .colour = cyan,
+               .font = bold(13.5),
+               .auto_size = AutoSize::FitsText,
+               .tab_index = 5},
+    ControlRow{.name = "Label4",
+               .box = {720, 4680, 105, 360},
+               .colour = orange,
+               .font = bold(13.5),
+               .auto_size = AutoSize::FitsText,
+               .tab_index = 4},
+    ControlRow{.name = "Label3",
+               .box = {720, 1560, 75, 360},
+               .colour = blue,
+               .font = regular(13.5),
+               .auto_size = AutoSize::FitsText,
+               .tab_index = 3},
+    ControlRow{.name = "Label2",
+               .text = "Sequenza casuale d'uscita lim. idrofonici",
+               .box = {840, 1560, 4890, 300},
+               .font = bold(12.0),
+               .auto_size = AutoSize::FitsText,
+               .tab_index = 2},
+    ControlRow{.name = "Label1",
+               .box = {720, 2160, 105, 360},
+               .font = bold(13.5),
+               .auto_size = AutoSize::FitsText,
+               .tab_index = 0},
 };
+
+// A label always says whether it fits its text and always names its font;
+// option buttons and the text box do neither.
+[[nodiscard]] consteval bool kinds_agree_with_auto_size_and_font() {
+    for (const ControlRow& row : form1_controls) {
+        const bool label = row.kind == ControlKind::Label;
+        if (label == (row.auto_size == AutoSize::NotALabel) || label != row.font.has_value()) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(kinds_agree_with_auto_size_and_font());
 
 // The row of `name` in form1_controls; a name not in the table fails to
 // compile where it is used in a constant expression.

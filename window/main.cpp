@@ -1,15 +1,7 @@
-#include <QApplication>
-
-#include "window/app_setup.hpp"
-#include "window/form1.hpp"
+#include "window/startup.hpp"
 
 int main(int argc, char* argv[]) {
-    coincidenze::DisplayGuard display_guard;
-    QApplication app(argc, argv);
-    display_guard.release();
-    coincidenze::setup_application(app);
-
-    coincidenze::Form1 form;
-    form.showMaximized();
+    const coincidenze::Program program = coincidenze::start_program(argc, argv);
+    program.form->showMaximized();
     return QApplication::exec();
 }
