@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
@@ -65,27 +64,23 @@ class Form1AccessibilityTest : public QObject {
     void click_blank() const { click_at(*m_form, blank_point); }
     void enter_manually(const QString& entry) const { choose_manual_with(*m_form, entry); }
     QAccessibleInterface* focused() const {
-        return QAccessible::queryAccessibleInterface(m_form.data())->focusChild();
+        return QAccessible::queryAccessibleInterface(m_form)->focusChild();
     }
 
-    QPointer<Form1> m_form;
-    std::unique_ptr<StrayWindowWatchdog> m_watchdog;
+    std::unique_ptr<TestWindow> m_window;
+    Form1* m_form = nullptr;
 };
 
 void Form1AccessibilityTest::init() {
-    m_form = new Form1;
-    m_form->resize(1100, 520);
-    m_form->show();
+    m_window = std::make_unique<TestWindow>();
+    m_form = m_window->form();
     QVERIFY(QTest::qWaitForWindowActive(m_form));
-    m_watchdog = std::make_unique<StrayWindowWatchdog>(*m_form);
 }
 
 void Form1AccessibilityTest::cleanup() {
-    QVERIFY(m_watchdog->sweep());
-    const QStringList strays = m_watchdog->strays();
-    m_watchdog.reset();
-    delete m_form;
-    QVERIFY2(strays.isEmpty(), qPrintable("unexpected window: " + strays.join(u", ")));
+    const QString leftovers = m_window->leftovers();
+    m_window.reset();
+    QVERIFY2(leftovers.isEmpty(), qPrintable("left behind: " + leftovers));
 }
 
 void Form1AccessibilityTest::controls_are_named_data() {
@@ -155,14 +150,14 @@ void Form1AccessibilityTest::text_box_is_labelled_by_its_caption() {
 }
 
 void Form1AccessibilityTest::window_holds_every_control() {
-    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(m_form.data());
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(m_form);
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Form1"));
 
     QStringList children;
     for (int i = 0; i < window->childCount(); ++i) {
         QAccessibleInterface* child = window->child(i);
         QVERIFY(child != nullptr);
-        QCOMPARE(child->parent()->object(), m_form.data());
+        QCOMPARE(child->parent()->object(), m_form);
         QCOMPARE(window->indexOfChild(child), i);
         children << child->object()->objectName();
     }

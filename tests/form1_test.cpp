@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -86,28 +85,20 @@ class Form1Test : public QObject {
     }
 
     const Form1& m_started;
-    QPointer<Form1> m_form;
-    std::unique_ptr<StrayWindowWatchdog> m_watchdog;
+    std::unique_ptr<TestWindow> m_window;
+    Form1* m_form = nullptr;
 };
 
 void Form1Test::init() {
-    m_form = new Form1;
-    // Larger than the layout (it reaches 1017 x 465 px), without relying on
-    // a window manager to maximise.
-    m_form->resize(1100, 520);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
-    m_watchdog = std::make_unique<StrayWindowWatchdog>(*m_form);
+    m_window = std::make_unique<TestWindow>();
+    m_form = m_window->form();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
 }
 
 void Form1Test::cleanup() {
-    QVERIFY(m_watchdog->sweep());
-    const QStringList strays = m_watchdog->strays();
-    m_watchdog.reset();
-    const bool refusal_left_open = m_form && m_form->refusal_message() != nullptr;
-    delete m_form;
-    QVERIFY2(strays.isEmpty(), qPrintable("unexpected window: " + strays.join(u", ")));
-    QVERIFY2(!refusal_left_open, "a refusal message was left open");
+    const QString leftovers = m_window->leftovers();
+    m_window.reset();
+    QVERIFY2(leftovers.isEmpty(), qPrintable("left behind: " + leftovers));
 }
 
 void Form1Test::start_state() {
@@ -329,7 +320,7 @@ void Form1Test::layout_matches_the_table() {
     const QString name = name_of(item);
     auto* widget = m_form->findChild<QWidget*>(name);
     QVERIFY(widget != nullptr);
-    QCOMPARE(widget->parentWidget(), m_form.data());
+    QCOMPARE(widget->parentWidget(), m_form);
     QCOMPARE(widget->logicalDpiY(), 96);
 
     const QRect box = layout_pixels(item.box);

@@ -20,6 +20,7 @@
 #include <QWindow>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "tests/support/word_model.hpp"
@@ -162,6 +163,33 @@ class StrayWindowWatchdog {
     const Form1& m_form;
     QTimer m_timer;
     QStringList m_strays;
+};
+
+// A fresh window for one test: shown at a size that holds the whole layout
+// (no window manager is there to maximise it), and watched for stray windows.
+class TestWindow {
+  public:
+    TestWindow() : m_form(std::make_unique<Form1>()), m_watchdog(*m_form) {
+        m_form->resize(1100, 520);
+        m_form->show();
+    }
+
+    [[nodiscard]] Form1* form() const { return m_form.get(); }
+
+    // What the test left behind that it should not have: windows the
+    // watchdog had to close and a refusal warning still open. Empty if none.
+    [[nodiscard]] QString leftovers() {
+        m_watchdog.sweep();
+        QStringList found = m_watchdog.strays();
+        if (m_form->refusal_message() != nullptr) {
+            found << QStringLiteral("the refusal warning, still open");
+        }
+        return found.join(u", ");
+    }
+
+  private:
+    std::unique_ptr<Form1> m_form;
+    StrayWindowWatchdog m_watchdog;
 };
 
 }  // namespace coincidenze::testing_support
