@@ -3,16 +3,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 
 namespace coincidenze {
 
 namespace {
-
-// Doubles below 2^53 in magnitude convert to int64 exactly, and integer
-// formatting is several times faster than shortest-float formatting; the
-// sixteen digits of every click go through this path.
-constexpr double exact_integer_limit = 9007199254740992.0;  // 2^53
 
 // The longest whole double in fixed notation is DBL_MAX: 309 digits, a sign
 // and room to spare. Shortest scientific forms are far shorter.
@@ -21,7 +15,8 @@ constexpr std::size_t buffer_size = 330;
 }  // namespace
 
 void append_number_text(std::string& out, double value) {
-    // Digits of whole words are 0 or 1: the common case takes no conversion.
+    // The digits of whole words are 0 or 1: sixteen of them in every row,
+    // written without a conversion.
     if (value == 0.0) {
         out += '0';  // also for -0.0: a zero shows no sign
         return;
@@ -31,22 +26,18 @@ void append_number_text(std::string& out, double value) {
         return;
     }
     if (std::isnan(value)) {
-        out += "nan";
+        out += "nan";  // whatever its sign bit
         return;
     }
     std::array<char, buffer_size> buffer;  // written by to_chars before it is read
     char* const first = buffer.data();
     char* const last = first + buffer.size();
-    std::to_chars_result result{};
-    if (std::isfinite(value) && std::trunc(value) == value) {
-        if (std::fabs(value) < exact_integer_limit) {
-            result = std::to_chars(first, last, static_cast<std::int64_t>(value));
-        } else {
-            result = std::to_chars(first, last, value, std::chars_format::fixed);
-        }
-    } else {
-        result = std::to_chars(first, last, value);
-    }
+    // Fixed notation keeps a whole value in plain digits (1e20 would be
+    // "1e+20" in the shortest form); every other value takes its shortest form.
+    const bool whole = std::isfinite(value) && std::trunc(value) == value;
+    const std::to_chars_result result =
+        whole ? std::to_chars(first, last, value, std::chars_format::fixed)
+              : std::to_chars(first, last, value);
     out.append(first, result.ptr);
 }
 
