@@ -1,10 +1,13 @@
 // Time of one click cycle on the real window: a left press and release on a
 // blank point, which analyses a word and writes the three captions, then a
 // synchronous repaint of the whole window. Measured in random mode and in
-// manual mode with 255 typed; prints the median and 99th percentile per mode.
-// The whole window is repainted, not just the captions a click changes, so a
-// paint happens even when manual mode writes the same captions again; the
-// figures are an upper bound on what a click costs in the event loop.
+// manual mode with 255 typed, each against the same repaint of the window
+// with no click, so that the cost of a click reads as a ratio that holds on
+// machines of any speed; prints the median and 99th percentile of both per
+// mode. The whole window is repainted, not just the captions a click changes,
+// so a paint happens even when manual mode writes the same captions again;
+// the click figures are an upper bound on what a click costs in the event
+// loop.
 //
 // Usage: click_cycle_bench [--cycles N] [--warmup N]
 #include <QApplication>
@@ -74,31 +77,40 @@ class PaintCounter final : public QObject {
     return !row.isEmpty();
 }
 
-// Runs `count` click cycles, appending each one's time in nanoseconds to
-// `times` unless it is null. Every cycle must repaint the window and leave the
-// captions showing an analysis.
-void run_cycles(Form1& form, const PaintCounter& counter, int count, const QString& expected_input,
-                std::vector<qint64>* times) {
+// What one timed cycle does before its synchronous repaint of the window.
+enum class Cycle {
+    click,          // a left press and release on the blank point
+    repaint_alone,  // nothing: the repaint a click cycle is measured against
+};
+
+// Runs `count` cycles, appending each one's time in nanoseconds to `times`
+// unless it is null. Every cycle must repaint the window, and every click must
+// leave the captions showing an analysis.
+void run_cycles(Form1& form, const PaintCounter& counter, Cycle cycle, int count,
+                const QString& expected_input, std::vector<qint64>* times) {
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < count; ++i) {
         const long paints_before = counter.paints();
         const qint64 start = timer.nsecsElapsed();
-        QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, blank_point);
-        QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, blank_point);
+        if (cycle == Cycle::click) {
+            QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, blank_point);
+            QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, blank_point);
+        }
         form.repaint();
         const qint64 end = timer.nsecsElapsed();
 
         if (counter.paints() == paints_before) {
-            fail("a click cycle ended without repainting the window");
+            fail("a cycle ended without repainting the window");
         }
-        if (form.refusal_message() != nullptr || !shows_an_analysis(form, expected_input)) {
+        if (cycle == Cycle::click &&
+            (form.refusal_message() != nullptr || !shows_an_analysis(form, expected_input))) {
             fail("a click did not write the three captions");
         }
         if (times != nullptr) {
             times->push_back(end - start);
         }
-        // Whatever the click posted is handled outside the timed span, as the
+        // Whatever the cycle posted is handled outside the timed span, as the
         // event loop would between two clicks.
         QCoreApplication::processEvents();
     }
@@ -117,12 +129,15 @@ void run_cycles(Form1& form, const PaintCounter& counter, int count, const QStri
     return middle / 2000.0;
 }
 
-void report(const char* mode, std::vector<qint64> times, const Form1& form) {
+// One line per measurement and mode: "click_cycle" for press, release and
+// repaint, "repaint_alone" for the repaint with no click.
+void report(const char* measurement, const char* mode, std::vector<qint64> times,
+            const Form1& form) {
     std::sort(times.begin(), times.end());
     std::printf(
-        "click_cycle mode=%s platform=%s window=%dx%d cycles=%zu median_us=%.1f p99_us=%.1f "
+        "%s mode=%s platform=%s window=%dx%d cycles=%zu median_us=%.1f p99_us=%.1f "
         "max_us=%.1f\n",
-        mode, qPrintable(QGuiApplication::platformName()), form.width(), form.height(),
+        measurement, mode, qPrintable(QGuiApplication::platformName()), form.width(), form.height(),
         times.size(), median_us(times), quantile_us(times, 0.99),
         static_cast<double>(times.back()) / 1000.0);
     std::fflush(stdout);
@@ -172,10 +187,11 @@ int main(int argc, char* argv[]) {
         const char* name;
         QRadioButton* option;
         QString expected_input;  // empty: any number
-        std::vector<qint64> times;
+        std::vector<qint64> click_times;
+        std::vector<qint64> repaint_times;
     };
-    std::array modes{Mode{"random", option1, QString(), {}},
-                     Mode{"manual", option2, QStringLiteral("255"), {}}};
+    std::array modes{Mode{"random", option1, QString(), {}, {}},
+                     Mode{"manual", option2, QStringLiteral("255"), {}, {}}};
     const auto select = [](const Mode& mode) {
         mode.option->setChecked(true);
         QCoreApplication::processEvents();
@@ -183,22 +199,43 @@ int main(int argc, char* argv[]) {
 
     for (Mode& mode : modes) {
         select(mode);
-        run_cycles(form, counter, warmup, mode.expected_input, nullptr);
-        mode.times.reserve(static_cast<std::size_t>(cycles));
+        run_cycles(form, counter, Cycle::click, warmup, mode.expected_input, nullptr);
+        run_cycles(form, counter, Cycle::repaint_alone, warmup, mode.expected_input, nullptr);
+        mode.click_times.reserve(static_cast<std::size_t>(cycles));
+        mode.repaint_times.reserve(static_cast<std::size_t>(cycles));
     }
-    // The modes take turns in blocks, so a change in the machine's load over
-    // the run falls on both alike. Within a block manual mode writes the same
-    // captions again, as repeated clicks on one entry do.
+    // The modes, and within a mode the clicks and the repaints alone, take
+    // turns in blocks, so a change in the machine's load over the run falls on
+    // all alike; which of the two goes first swaps every block. Within a block
+    // manual mode writes the same captions again, as repeated clicks on one
+    // entry do, and the repaints alone show the captions of the latest clicks.
     constexpr int block = 250;
+    bool clicks_first = true;
     for (int done = 0; done < cycles; done += block) {
+        const int count = std::min(block, cycles - done);
         for (Mode& mode : modes) {
             select(mode);
-            run_cycles(form, counter, std::min(block, cycles - done), mode.expected_input,
-                       &mode.times);
+            const auto clicks = [&] {
+                run_cycles(form, counter, Cycle::click, count, mode.expected_input,
+                           &mode.click_times);
+            };
+            const auto repaints = [&] {
+                run_cycles(form, counter, Cycle::repaint_alone, count, mode.expected_input,
+                           &mode.repaint_times);
+            };
+            if (clicks_first) {
+                clicks();
+                repaints();
+            } else {
+                repaints();
+                clicks();
+            }
         }
+        clicks_first = !clicks_first;
     }
     for (Mode& mode : modes) {
-        report(mode.name, std::move(mode.times), form);
+        report("click_cycle", mode.name, std::move(mode.click_times), form);
+        report("repaint_alone", mode.name, std::move(mode.repaint_times), form);
     }
     return 0;
 }

@@ -2,9 +2,11 @@
 # Builds the benchmarks in release mode and measures, in one go:
 #   - start-up to the first painted frame of Form1 against a bare Qt window
 #     (one QLabel) built in the same tree: wall time, CPU time, peak memory;
-#   - one click cycle on a blank point of the window, random and manual mode;
+#   - one click cycle on a blank point of the window against the same repaint
+#     with no click, random and manual mode;
 #   - the analysis micro benchmarks.
-# then prints one table of medians and ratios.
+# then prints one table of medians and ratios (bench/benchmark_table.py), and
+# exits non-zero if any row missed its goal or could not be measured.
 #
 # The two start-up probes run alternately, one pair at a time, under Xvfb
 # (1280x1024x24) with openbox so that the windows open maximised as the real
@@ -48,42 +50,17 @@ form_command="$(printf '%q' "$form")"
 baseline_command="$(printf '%q' "$baseline")"
 
 work="$(mktemp -d)"
-cleanup() {
-    [[ -n "${wm_pid:-}" ]] && kill "$wm_pid" 2>/dev/null
-    [[ -n "${x_pid:-}" ]] && kill "$x_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 
 # Qt complains on every start without a runtime directory; both probes get
 # the same private one.
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# Xvfb picks a free display itself and writes its number to fd 3.
+source scripts/lib/xvfb-session.sh
 x_ready=false
-if command -v Xvfb >/dev/null; then
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
-        >"$work/xvfb.log" 2>&1 &
-    x_pid=$!
-    for _ in $(seq 100); do
-        [[ -s "$work/display" ]] && break
-        sleep 0.1
-    done
-    if [[ -s "$work/display" ]]; then
-        export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-        openbox >"$work/openbox.log" 2>&1 &
-        wm_pid=$!
-        # Openbox is managing once it has set its supporting-window property.
-        for _ in $(seq 100); do
-            if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-                x_ready=true
-                break
-            fi
-            sleep 0.1
-        done
-    fi
+if xvfb_session_start 1280x1024x24; then
+    x_ready=true
 fi
 
 echo "== analysis micro benchmarks" >&2
@@ -141,110 +118,10 @@ else
 fi
 if [[ ! -s "$work/click.txt" ]]; then
     echo "== click cycles offscreen" >&2
+    # A failure leaves the click rows unmeasured; the table says so.
     QT_QPA_PLATFORM=offscreen "$bin/click_cycle_bench" --cycles "$click_cycles" \
-        >"$work/click.txt"
+        >"$work/click.txt" || : >"$work/click.txt"
 fi
 
-python3 - "$work" <<'PY'
-import glob
-import json
-import os
-import statistics
-import sys
-
-work = sys.argv[1]
-
-
-def read_lines(name):
-    path = os.path.join(work, name)
-    if not os.path.exists(path):
-        return []
-    with open(path) as f:
-        return [line.strip() for line in f if line.strip()]
-
-
-def fmt(value, digits=1):
-    return "-" if value is None else f"{value:.{digits}f}"
-
-
-rows = []  # measurement, median, p99, baseline median, ratio, goal, result
-
-
-def compared(name, unit, ours, theirs, limit, digits=1):
-    if not ours or not theirs:
-        rows.append([f"{name} ({unit})", "not measured", "-", "-", "-", f"<= {limit:.2f}x", "-"])
-        return
-    median, base = statistics.median(ours), statistics.median(theirs)
-    ratio = median / base
-    rows.append([f"{name} ({unit})", fmt(median, digits), "-", fmt(base, digits),
-                 f"{ratio:.3f}x", f"<= {limit:.2f}x", "pass" if ratio <= limit else "FAIL"])
-
-
-# Start-up: one hyperfine file per alternated pair, one run of each probe.
-wall = {"form": [], "baseline": []}
-cpu = {"form": [], "baseline": []}
-paired_wall_ratios = []
-for path in glob.glob(os.path.join(work, "startup_*.json")):
-    pair = {}
-    with open(path) as f:
-        for result in json.load(f)["results"]:
-            probe = "baseline" if result["command"].endswith("startup_baseline") else "form"
-            pair[probe] = result["times"][0] * 1000.0
-            wall[probe].append(pair[probe])
-            cpu[probe].append((result["user"] + result["system"]) * 1000.0)
-    paired_wall_ratios.append(pair["form"] / pair["baseline"])
-compared("start-up to first paint, wall", "ms", wall["form"], wall["baseline"], 1.15)
-compared("start-up to first paint, CPU user+sys", "ms", cpu["form"], cpu["baseline"], 1.15)
-rss = {probe: [int(v) / 1024.0 for v in read_lines(f"maxrss_{probe}")]
-       for probe in ("form", "baseline")}
-compared("start-up peak memory (max RSS)", "MiB", rss["form"], rss["baseline"], 1.10)
-
-# Click cycles: one line per mode from click_cycle_bench.
-click_platform = "-"
-for line in read_lines("click.txt"):
-    fields = dict(item.split("=", 1) for item in line.split()[1:])
-    click_platform = f"{fields['platform']}, window {fields['window']}"
-    median, p99 = float(fields["median_us"]), float(fields["p99_us"])
-    rows.append([f"click cycle, {fields['mode']} mode ({fields['cycles']} clicks, us)",
-                 fmt(median), fmt(p99), "-", "-", "median < 1000",
-                 "pass" if median < 1000.0 else "FAIL"])
-
-# Analysis micro benchmarks: the median of ten repetitions.
-labels = {
-    "bm_analyse_word": "analyse_word",
-    "bm_sweep_all_words": "sweep of all 65536 words",
-    "bm_draw_random_word": "draw_random_word",
-    "bm_read_manual_word": "read_manual_word",
-}
-with open(os.path.join(work, "analysis.json")) as f:
-    for bench in json.load(f)["benchmarks"]:
-        if bench.get("aggregate_name") != "median" or bench["run_name"] not in labels:
-            continue
-        unit = bench["time_unit"]
-        rows.append([f"{labels[bench['run_name']]} ({unit}/op)", fmt(bench["real_time"], 2), "-",
-                     "-", "-", "-", "-"])
-
-header = ["measurement", "median", "p99", "baseline median", "ratio", "goal", "result"]
-widths = [max(len(str(row[i])) for row in rows + [header]) for i in range(len(header))]
-
-
-def line(cells):
-    return "  ".join(str(c).ljust(w) if i == 0 else str(c).rjust(w)
-                     for i, (c, w) in enumerate(zip(cells, widths)))
-
-
-print()
-print(line(header))
-print("  ".join("-" * w for w in widths))
-for row in rows:
-    print(line(row))
-print()
-frame = read_lines("frame_size")
-if wall["form"]:
-    print(f"start-up: {len(wall['form'])} alternated runs of each probe (hyperfine), "
-          f"{len(rss['form'])} for memory (/usr/bin/time), first frame {frame[0]} on xcb; "
-          f"baseline = bare QWidget with one QLabel; median of the per-pair wall ratios "
-          f"{statistics.median(paired_wall_ratios):.3f}x")
-print(f"click cycles: press + release on (400, 40) + synchronous repaint of the window; "
-      f"{click_platform}")
-PY
+# Its status is the script's: non-zero when a row missed its goal.
+python3 bench/benchmark_table.py "$work"

@@ -17,22 +17,9 @@ fi
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$repo_root"
 
-# A fresh Debian 12 may only have g++ and cmake: fetch clang, the libFuzzer and
-# sanitizer runtimes and ninja (the presets' generator) when any is missing.
-missing=()
-command -v clang++ >/dev/null 2>&1 || missing+=(clang)
-command -v ninja >/dev/null 2>&1 || missing+=(ninja-build)
-dpkg-query -W -f='${Status}' libclang-rt-14-dev 2>/dev/null | grep -q 'install ok installed' ||
-    missing+=(libclang-rt-14-dev)
-if ((${#missing[@]} > 0)); then
-    if [[ "$(id -u)" -ne 0 ]]; then
-        echo "run-fuzz: missing ${missing[*]}; run as root or install them first" >&2
-        exit 1
-    fi
-    echo "run-fuzz: installing ${missing[*]}"
-    apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+# cmake and ninja (the presets' generator) come with the build group; clang
+# and its libFuzzer and sanitizer runtimes with the fuzz group.
+bash scripts/install-deps.sh build fuzz
 
 cmake --preset fuzz
 cmake --build --preset fuzz

@@ -16,21 +16,15 @@ if [[ -z "$program" ]]; then
     program="$root/build/default/window/coincidenze"
 fi
 
-display=":$((90 + RANDOM % 100))"
 work="$(mktemp -d)"
 cleanup() {
-    kill "${app_pid:-}" "${wm_pid:-}" "${x_pid:-}" 2>/dev/null || true
+    [[ -n "${app_pid:-}" ]] && kill "$app_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-x_pid=$!
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-sleep 1
+source scripts/lib/xvfb-session.sh
+xvfb_session_start 1280x1024x24
 
 QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
