@@ -146,7 +146,8 @@ def click_rows(work, table):
 
 
 def analysis_rows(work, table):
-    """Analysis micro benchmarks: the median of ten repetitions."""
+    """Analysis micro benchmarks: the median of ten repetitions, in CPU time,
+    which other loads on a shared machine inflate far less than wall time."""
     labels = {
         "bm_analyse_word": "analyse_word",
         "bm_sweep_all_words": "sweep of all 65536 words",
@@ -165,13 +166,13 @@ def analysis_rows(work, table):
         if run_name == "bm_analyse_word":
             goal = f"< {ANALYSIS_LIMIT_NS:.0f} ns"
             if bench is None or bench["time_unit"] != "ns":
-                table.add(f"{label} (ns/op)", goal=goal, result="not measured")
+                table.add(f"{label} (ns/op, CPU)", goal=goal, result="not measured")
             else:
-                time = bench["real_time"]
-                table.add(f"{label} (ns/op)", fmt(time, 2), goal=goal,
+                time = bench["cpu_time"]
+                table.add(f"{label} (ns/op, CPU)", fmt(time, 2), goal=goal,
                           result=verdict(time < ANALYSIS_LIMIT_NS))
         elif bench is not None:
-            table.add(f"{label} ({bench['time_unit']}/op)", fmt(bench["real_time"], 2))
+            table.add(f"{label} ({bench['time_unit']}/op, CPU)", fmt(bench["cpu_time"], 2))
 
 
 def main():
