@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -11,6 +10,7 @@
 
 #include "analysis/number_text.hpp"
 #include "tests/support/case_name.hpp"
+#include "tests/support/word_model.hpp"
 
 namespace coincidenze {
 namespace {
@@ -149,27 +149,17 @@ TEST(WordAnalysisSweep, EveryWordMatchesBitwiseModel) {
         }
         ASSERT_EQ(recomposed, y) << word;
 
+        ASSERT_EQ(a.coincidences, word_model::coincidences_of(word)) << word;
+        ASSERT_EQ(a.row_text, word_model::row_of(word)) << word;
+        ASSERT_EQ(a.count_text, word_model::count_text_of(word)) << word;
+        ASSERT_EQ(a.input_text, word_model::input_text_of(word)) << word;
+
+        // A word and its digit-reversed mirror pair the same digits.
         std::uint32_t reversed = 0;
         for (std::uint32_t k = 0; k < 16; ++k) {
             reversed |= ((word >> k) & 1U) << (15U - k);
         }
-        // Pairs differ where the word and its reversal differ; each pair is
-        // seen twice there, once per half.
-        const int differing = std::popcount((word ^ reversed) & 0xFFU);
-        ASSERT_EQ(a.coincidences, 8 - differing) << word;
         ASSERT_EQ(analyse_word(static_cast<double>(reversed)).coincidences, a.coincidences) << word;
-
-        // Digits of the high byte stand at 0, 3 ... 21, the bar at 23, and the
-        // digits of the low byte at 25, 28 ... 46; blanks everywhere else.
-        std::string expected(47, ' ');
-        expected[23] = '|';
-        for (std::uint32_t i = 0; i < 16; ++i) {
-            const std::size_t at = 3 * i + (i < 8 ? 0 : 1);
-            expected[at] = ((word >> (15U - i)) & 1U) != 0 ? '1' : '0';
-        }
-        ASSERT_EQ(a.row_text, expected) << word;
-        ASSERT_EQ(a.count_text, std::string(count_prefix) + std::to_string(a.coincidences));
-        ASSERT_EQ(a.input_text, std::string(input_prefix) + std::to_string(word));
     }
 }
 
