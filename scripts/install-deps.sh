@@ -5,8 +5,9 @@ set -euo pipefail
 
 declare -A groups=(
     [build]="cmake g++ ninja-build qt6-base-dev libgl-dev fonts-dejavu-core qt6-translations-l10n"
-    [test]="libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream"
+    [test]="libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream qt6-base-private-dev"
     [screenshot]="xvfb xauth x11-utils openbox xdotool imagemagick"
+    [screen-reader]="xvfb xauth x11-utils openbox xdotool dbus-x11 at-spi2-core orca speech-dispatcher alsa-utils"
     [lint]="clang-format clang-tidy"
     [fuzz]="clang libclang-rt-14-dev"
     [bench]="hyperfine xvfb x11-utils openbox time python3 libbenchmark-dev"

@@ -1,7 +1,8 @@
 // What a screen reader finds in the window, read in-process through Qt's
 // accessibility interfaces. The offscreen platform has no accessibility
-// bridge, so QAccessible never becomes active and no change events can be
-// observed here; the interfaces themselves are live views of the widgets.
+// bridge, so QAccessible is not active and no change events are sent here
+// (form1_announcement_test switches them on); the interfaces themselves are
+// live views of the widgets.
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -52,6 +53,10 @@ class Form1AccessibilityTest : public QObject {
     void tab_order_data();
     void tab_order();
     void refusal_is_read_and_focus_returns();
+    void arrow_keys_move_the_selection_data();
+    void arrow_keys_move_the_selection();
+    void warning_takes_back_the_keyboard_data();
+    void warning_takes_back_the_keyboard();
 
   private:
     template <class Widget = QWidget>
@@ -90,14 +95,15 @@ void Form1AccessibilityTest::controls_are_named_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
 
+    // The group's purpose and each option's place in it, top to bottom.
     QTest::newRow("Option1") << "Option1" << QAccessible::RadioButton << "Cas."
                              << QString::fromUtf8(
-                                    "Modalit\u00e0 casuale: ogni clic estrae una parola "
-                                    "pseudocasuale");
+                                    "Origine del numero Y, 2 di 2. Modalit\u00e0 casuale: ogni "
+                                    "clic estrae una parola pseudocasuale");
     QTest::newRow("Option2") << "Option2" << QAccessible::RadioButton << "Man."
                              << QString::fromUtf8(
-                                    "Modalit\u00e0 manuale: ogni clic usa il numero scritto in Y "
-                                    "(manuale)");
+                                    "Origine del numero Y, 1 di 2. Modalit\u00e0 manuale: ogni "
+                                    "clic usa il numero scritto in Y (manuale)");
     QTest::newRow("Text1") << "Text1" << QAccessible::EditableText << "Y (manuale)"
                            << QString::fromUtf8(
                                   "Numero intero da 0 a 65535 per la modalit\u00e0 manuale");
@@ -152,6 +158,13 @@ void Form1AccessibilityTest::text_box_is_labelled_by_its_caption() {
 void Form1AccessibilityTest::window_holds_every_control() {
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(m_form);
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Form1"));
+    // The title names nothing; the description names the program and says
+    // how it is used.
+    QCOMPARE(window->text(QAccessible::Description),
+             QStringLiteral("Correlazione di matrice: ogni clic su un punto vuoto della finestra "
+                            "prende un numero Y, casuale con Cas. o scritto in Y (manuale) con "
+                            "Man., e ne mostra le sedici cifre binarie, il numero delle "
+                            "coincidenze tra le cifre speculari e il numero stesso."));
 
     QStringList children;
     for (int i = 0; i < window->childCount(); ++i) {
@@ -165,9 +178,12 @@ void Form1AccessibilityTest::window_holds_every_control() {
     for (const coincidenze::ControlRow& item : coincidenze::form1_controls) {
         controls << name_of(item);
     }
+    // Besides the controls, the hidden object that announces each cycle.
+    QStringList expected = controls;
+    expected << QStringLiteral("CycleAnnouncer");
     children.sort();
-    controls.sort();
-    QCOMPARE(children, controls);
+    expected.sort();
+    QCOMPARE(children, expected);
 
     // Pointer-driven readers and magnifiers find a control where it is
     // drawn. An option's box is its clickable part, indicator and text.
@@ -329,6 +345,117 @@ void Form1AccessibilityTest::refusal_is_read_and_focus_returns() {
     text->selection(0, &start, &end);
     QCOMPARE(start, 0);
     QCOMPARE(end, text->characterCount());
+}
+
+void Form1AccessibilityTest::arrow_keys_move_the_selection_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("to");
+
+    // Man. (Option2) sits above Cas. (Option1) and comes first in tab order.
+    // Up and Left go to the previous option, Down and Right to the next,
+    // wrapping round at either end; with two options every arrow reaches the
+    // other one, which is what a user of either button must get.
+    struct Row {
+        const char* name;
+        const char* from;
+        Qt::Key key;
+        const char* to;
+    };
+    for (const Row& row : {
+             Row{.name = "Up from Cas. to the option above",
+            .from = "Option1",
+            .key = Qt::Key_Up,
+            .to = "Option2"},
+             Row{.name = "Left from Cas., previous",
+             .from = "Option1",
+             .key = Qt::Key_Left,
+             .to = "Option2"},
+             Row{.name = "Down from Man. to the option below",
+             .from = "Option2",
+             .key = Qt::Key_Down,
+             .to = "Option1"},
+             Row{.name = "Right from Man., next",
+             .from = "Option2",
+             .key = Qt::Key_Right,
+             .to = "Option1"},
+             Row{.name = "Down from Cas., the last, wraps to the first",
+             .from = "Option1",
+             .key = Qt::Key_Down,
+             .to = "Option2"},
+             Row{.name = "Right from Cas., the last, wraps",
+             .from = "Option1",
+             .key = Qt::Key_Right,
+             .to = "Option2"},
+             Row{.name = "Up from Man., the first, wraps to the last",
+             .from = "Option2",
+             .key = Qt::Key_Up,
+             .to = "Option1"},
+             Row{.name = "Left from Man., the first, wraps",
+             .from = "Option2",
+             .key = Qt::Key_Left,
+             .to = "Option1"},
+         }) {
+        QTest::newRow(row.name) << QString::fromLatin1(row.from) << static_cast<int>(row.key)
+                                << QString::fromLatin1(row.to);
+    }
+}
+
+// A keyboard user in the option group: the arrow selects the neighbour and
+// the focus (and so the screen reader) goes with it; no cycle starts.
+void Form1AccessibilityTest::arrow_keys_move_the_selection() {
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, to);
+
+    click_control(*m_form, from);
+    QCOMPARE(QApplication::focusWidget(), find<QRadioButton>(from));
+    const QString row_before = find<QLabel>(QStringLiteral("Label1"))->text();
+
+    QTest::keyClick(m_form->windowHandle(), static_cast<Qt::Key>(key));
+    QVERIFY(find<QRadioButton>(to)->isChecked());
+    QVERIFY(!find<QRadioButton>(from)->isChecked());
+    QCOMPARE(QApplication::focusWidget(), find<QRadioButton>(to));
+    QVERIFY(focused()->state().checked);
+    QCOMPARE(find<QLabel>(QStringLiteral("Label1"))->text(), row_before);
+}
+
+void Form1AccessibilityTest::warning_takes_back_the_keyboard_data() {
+    QTest::addColumn<int>("activations");
+    QTest::addColumn<int>("key");
+    QTest::newRow("main window activated once, Escape") << 1 << static_cast<int>(Qt::Key_Escape);
+    QTest::newRow("main window activated once, Enter") << 1 << static_cast<int>(Qt::Key_Return);
+    QTest::newRow("main window activated three times, Escape")
+        << 3 << static_cast<int>(Qt::Key_Escape);
+}
+
+// While the warning is open the platform may still make the main window the
+// active one (a click on it, Alt+Tab). The keyboard must come back to the
+// warning each time, so that its keys still close it; then the focus is back
+// on Text1 with the entry selected.
+void Form1AccessibilityTest::warning_takes_back_the_keyboard() {
+    QFETCH(int, activations);
+    QFETCH(int, key);
+
+    enter_manually(QStringLiteral("-1"));
+    click_blank();
+    QMessageBox* box = m_form->refusal_message();
+    QVERIFY(box != nullptr);
+    QVERIFY(QTest::qWaitForWindowActive(box));
+
+    for (int i = 0; i < activations; ++i) {
+        m_form->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), box);
+    }
+    // Typed keys go where the platform sends them: the focus window.
+    QCOMPARE(QGuiApplication::focusWindow(), box->windowHandle());
+    QTest::keyClick(QGuiApplication::focusWindow(), static_cast<Qt::Key>(key));
+    QTRY_VERIFY(m_form->refusal_message() == nullptr);
+
+    QTRY_COMPARE(QApplication::activeWindow(), m_form);
+    auto* text1 = find<QLineEdit>(QStringLiteral("Text1"));
+    QCOMPARE(QApplication::focusWidget(), text1);
+    QCOMPARE(text1->selectedText(), QStringLiteral("-1"));
 }
 
 int main(int argc, char* argv[]) {

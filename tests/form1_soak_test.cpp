@@ -418,8 +418,8 @@ bool Soak::key(QWidget* to, Qt::Key key, Qt::KeyboardModifiers modifiers, const 
     return check_nothing_started(labels_before);
 }
 
-// Arrows move the selection inside the option group (Option2 sits above
-// Option1); space selects the focused option.
+// Arrows move the selection inside the option group; space selects the
+// focused option.
 bool Soak::mode_by_keyboard() {
     QWidget* focus = QApplication::focusWidget();
     auto* focused = qobject_cast<QRadioButton*>(focus);
@@ -430,7 +430,6 @@ bool Soak::mode_by_keyboard() {
                    Qt::NoModifier, forward ? QStringLiteral("Tab") : QStringLiteral("Backtab"));
     }
     QRadioButton* other = focused == m_option1 ? m_option2 : m_option1;
-    const bool was_checked = focused->isChecked();
     const bool option2_before = m_option2->isChecked();
     switch (uniform(0, 4)) {
         case 0:
@@ -442,32 +441,24 @@ bool Soak::mode_by_keyboard() {
                                 .arg(focused->objectName()));
             }
             break;
-        case 1:
-        case 2: {
-            const bool up = uniform(1, 2) == 1;
-            if (!key(focused, up ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier,
-                     up ? QStringLiteral("Up") : QStringLiteral("Down"))) {
-                return false;
-            }
-            const bool other_lies_there = up == (focused == m_option1);
-            if (other_lies_there && was_checked &&
-                (!other->isChecked() || QApplication::focusWidget() != other)) {
-                return fail(QStringLiteral("an arrow key from the selected %1 did not select %2")
-                                .arg(focused->objectName(), other->objectName()));
-            }
-            if ((!other_lies_there || !was_checked) && m_option2->isChecked() != option2_before) {
-                return fail(QStringLiteral("an arrow key changed the mode unexpectedly"));
-            }
-            break;
-        }
         default: {
-            const bool left = chance(0.5);
-            if (!key(focused, left ? Qt::Key_Left : Qt::Key_Right, Qt::NoModifier,
-                     left ? QStringLiteral("Left") : QStringLiteral("Right"))) {
+            // Each arrow selects the neighbour before or after in the group,
+            // wrapping round; with two options that is always the other one.
+            struct Arrow {
+                Qt::Key key;
+                const char* name;
+            };
+            static const std::array arrows{Arrow{Qt::Key_Up, "Up"}, Arrow{Qt::Key_Down, "Down"},
+                                           Arrow{Qt::Key_Left, "Left"},
+                                           Arrow{Qt::Key_Right, "Right"}};
+            const Arrow& arrow = arrows.at(uniform<std::size_t>(0, arrows.size() - 1));
+            if (!key(focused, arrow.key, Qt::NoModifier, QString::fromLatin1(arrow.name))) {
                 return false;
             }
-            if (m_option2->isChecked() != option2_before) {
-                return fail(QStringLiteral("a sideways arrow changed the mode"));
+            if (!other->isChecked() || QApplication::focusWidget() != other) {
+                return fail(QStringLiteral("%1 from %2 did not select and focus %3")
+                                .arg(QString::fromLatin1(arrow.name), focused->objectName(),
+                                     other->objectName()));
             }
             break;
         }

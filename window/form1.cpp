@@ -12,6 +12,8 @@
 
 #include "analysis/input_word.hpp"
 #include "analysis/word_analysis.hpp"
+#include "window/cycle_announcer.hpp"
+#include "window/option_group_keys.hpp"
 
 namespace coincidenze {
 
@@ -92,6 +94,7 @@ template <class Widget>
 
 Form1::Form1(QWidget* parent) : QWidget(parent) {
     setWindowTitle(qt_text(form1_title));
+    setAccessibleDescription(qt_text(form1_accessible_description));
     resize(pixels(form1_restored_client).size());
 
     // Qt's focus chain follows creation order, so the controls are created
@@ -125,6 +128,9 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
                 option->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
             });
 
+    // Top to bottom, as on screen and in tab order.
+    new OptionGroupKeys(qt_text(mode_group_purpose), {m_option2, m_option1}, this);
+
     // Screen readers name the text box after the caption above it.
     auto* caption = control<QLabel>(m_controls, form1_control_index("Label15"));
     caption->setBuddy(m_text1);
@@ -135,6 +141,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
             fit_auto_size(qobject_cast<QLabel*>(m_controls[i]), form1_controls[i].box);
         }
     }
+
+    m_announcer = new CycleAnnouncer(this);
 
     form_load();
 }
@@ -156,6 +164,9 @@ void Form1::form_Click() {
     set_caption(label21_row, qt_text(analysis.count_text));
     set_caption(label1_row, qt_text(analysis.row_text));
     set_caption(label4_row, qt_text(analysis.input_text));
+    m_announcer->announce({control<QLabel>(m_controls, label21_row)->text(),
+                           control<QLabel>(m_controls, label1_row)->text(),
+                           control<QLabel>(m_controls, label4_row)->text()});
 }
 
 void Form1::set_caption(std::size_t row, const QString& text) {
@@ -185,6 +196,16 @@ void Form1::refuse_manual_entry() {
         m_text1->selectAll();
     });
     m_refusal->open();
+}
+
+void Form1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // While the warning is open the window takes no input, yet a click on it
+    // or Alt+Tab can make it the active window, and the keyboard would then
+    // reach nothing. Hand activation straight back to the warning.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_refusal != nullptr) {
+        m_refusal->activateWindow();
+    }
 }
 
 void Form1::mousePressEvent(QMouseEvent* event) {

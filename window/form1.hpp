@@ -15,12 +15,15 @@ class QRadioButton;
 
 namespace coincidenze {
 
+class CycleAnnouncer;
+
 // The program's only window. What the program knows lives in its controls:
 // the selected option button is the input mode, Text1 holds the manual entry
 // and the three result labels show the last analysis. Beyond them the window
-// keeps only event bookkeeping: the refusal warning while it is open, and
-// whether the left button went down on a blank area (a click needs both its
-// press and its release there).
+// keeps only event bookkeeping: the refusal warning while it is open, whether
+// the left button went down on a blank area (a click needs both its press and
+// its release there), and the hidden object that announces each cycle to
+// screen readers.
 class Form1 final : public QWidget {
     Q_OBJECT
 
@@ -32,14 +35,16 @@ class Form1 final : public QWidget {
     void form_load();
 
     // One click cycle: choose Y, analyse it, write Label21, Label1 and Label4
-    // in that order. A manual entry that is not a whole number from 0 to 65535
-    // changes no caption; a warning says so and hands Text1 back, selected.
+    // in that order, then tell screen readers the three new captions. A manual
+    // entry that is not a whole number from 0 to 65535 changes no caption
+    // and announces nothing; a warning says so and hands Text1 back, selected.
     void form_Click();
 
     // The warning about a refused manual entry while it is shown, else null.
     [[nodiscard]] QMessageBox* refusal_message() const { return m_refusal; }
 
   protected:
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -59,6 +64,7 @@ class Form1 final : public QWidget {
     QLineEdit* m_text1 = nullptr;
     QButtonGroup* m_mode_group = nullptr;
     QMessageBox* m_refusal = nullptr;
+    CycleAnnouncer* m_announcer = nullptr;
     // A click is a left press and release both on a blank area; a press that
     // started elsewhere (or with another button) makes the release no click.
     bool m_left_pressed_on_blank = false;

@@ -76,6 +76,16 @@ inline constexpr TwipsBox form1_restored_client{.left = 0, .top = 0, .width = 47
 
 inline constexpr std::string_view form1_title = "Form1";
 
+// The title names nothing, so the window tells assistive technology what the
+// program is and how it is used; screen readers read it when the window opens.
+inline constexpr std::string_view form1_accessible_description =
+    "Correlazione di matrice: ogni clic su un punto vuoto della finestra prende un numero Y, "
+    "casuale con Cas. o scritto in Y (manuale) con Man., e ne mostra le sedici cifre binarie, "
+    "il numero delle coincidenze tra le cifre speculari e il numero stesso.";
+
+// What the two option buttons choose, for screen readers.
+inline constexpr std::string_view mode_group_purpose = "Origine del numero Y";
+
 // The controls in the order the window holds them; later rows stack above
 // earlier ones where boxes touch. Boxes are {left, top, width, height}.
 inline constexpr std::array form1_controls{

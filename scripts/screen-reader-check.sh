@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# Runs the real Linux screen reader (Orca, through speech-dispatcher) against
+# the window, acts as a keyboard user and prints what was spoken after each
+# step. Nothing is played: speech goes to a log through an sd_generic output
+# module, audio to ALSA's null device.
+#
+# Everything runs in a private X server (Xvfb with openbox), a private D-Bus
+# session with its own AT-SPI bus, a private speech-dispatcher and a fresh
+# Orca settings folder, so it neither needs nor touches a desktop session.
+#
+# Usage: scripts/screen-reader-check.sh [path/to/coincidenze]   (default: builds it)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+bash scripts/install-deps.sh build screen-reader
+program="${1:-}"
+if [[ -z "$program" ]]; then
+    cmake --preset default >/dev/null
+    cmake --build --preset default --target coincidenze
+    program="$root/build/default/window/coincidenze"
+fi
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+    done
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    if [[ -n "${KEEP_WORK:-}" ]]; then echo "kept $work" >&2; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+
+# Private folders: nothing from (or for) the user's own settings.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+export XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=0 LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+# --- X server and window manager ------------------------------------------
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+[[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+
+# --- D-Bus session and the accessibility bus --------------------------------
+eval "$(dbus-launch --sh-syntax)"
+pids+=("$DBUS_SESSION_BUS_PID")
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+        >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+# --- speech-dispatcher whose only voice appends what it is given to a log --
+speech_log="$work/speech.log"
+: >"$speech_log"
+speechd_conf="$XDG_CONFIG_HOME/speech-dispatcher"
+mkdir -p "$speechd_conf/modules" "$work/speechd-log"
+cat >"$speechd_conf/speechd.conf" <<EOF
+LogLevel 3
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+DefaultLanguage "en"
+AddModule "capture" "sd_generic" "capture.conf"
+DefaultModule capture
+EOF
+# The module hands the synth command one sentence at a time (it splits at
+# ". "), so each sentence the screen reader sent is one line of the log.
+cat >"$speechd_conf/modules/capture.conf" <<EOF
+GenericExecuteSynth "printf '%s\\\\n' \\'\$DATA\\' >> $speech_log"
+GenericMaxChunkLength 100000
+GenericLanguage "en" "en" "utf-8"
+GenericLanguage "it" "it" "utf-8"
+AddVoice "en" "MALE1" "en"
+AddVoice "it" "MALE1" "it"
+DefaultVoice "en"
+EOF
+export SPEECHD_ADDRESS="unix_socket:$XDG_RUNTIME_DIR/speechd.sock"
+speech-dispatcher --run-single --timeout 0 --config-dir "$speechd_conf" \
+    --log-dir "$work/speechd-log" --socket-path "$XDG_RUNTIME_DIR/speechd.sock" \
+    >"$work/speechd.out" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [[ -S "$XDG_RUNTIME_DIR/speechd.sock" ]] && break; sleep 0.1; done
+
+# --- the screen reader, with default settings in a fresh folder -------------
+mkdir -p "$work/orca"
+orca --replace -u "$work/orca" --debug-file="$work/orca-debug.out" >"$work/orca.log" 2>&1 &
+pids+=($!)
+
+# Prints what was spoken since the last call, once speech has been quiet
+# for a second (at most ten seconds).
+spoken_lines=0
+print_spoken() {
+    local step="$1" size=-1 quiet=0
+    for _ in $(seq 100); do
+        local now
+        now="$(stat -c %s "$speech_log")"
+        if [[ "$now" == "$size" ]]; then
+            quiet=$((quiet + 1))
+            ((quiet >= 10)) && break
+        else
+            quiet=0
+            size="$now"
+        fi
+        sleep 0.1
+    done
+    echo "== $step"
+    tail -n +"$((spoken_lines + 1))" "$speech_log" | sed 's/^/   spoken: /'
+    spoken_lines="$(wc -l <"$speech_log")"
+}
+
+print_spoken "screen reader started"
+
+# --- the program ------------------------------------------------------------
+QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/app.log" 2>&1 &
+pids+=($!)
+window=""
+for _ in $(seq 100); do
+    window="$(xdotool search --name '^Form1$' 2>/dev/null | head -n 1 || true)"
+    [[ -n "$window" ]] && break
+    sleep 0.1
+done
+[[ -n "$window" ]] || { echo "the window did not appear" >&2; cat "$work/app.log" >&2; exit 1; }
+print_spoken "window opened"
+
+key() { xdotool key --delay 150 "$@"; }
+# A human click: the button is held a moment, as the screen reader, which
+# polls the pointer, may miss an instant press and release.
+click_blank() {
+    xdotool mousemove --window "$window" 400 40
+    sleep 0.3
+    xdotool mousedown 1
+    sleep 0.15
+    xdotool mouseup 1
+}
+
+xdotool type --delay 150 "255"
+print_spoken "typed 255 into Y (manuale)"
+key shift+Tab
+print_spoken "Shift+Tab: to the option group"
+key Up
+print_spoken "Up: Man. selected"
+click_blank
+print_spoken "click on a blank area (manual, 255)"
+click_blank
+print_spoken "click again on the blank area (same texts)"
+key Tab
+print_spoken "Tab: back to Y (manuale), its text selected"
+xdotool type --delay 150 "256"
+print_spoken "typed 256"
+click_blank
+print_spoken "click on a blank area (manual, 256)"
+key ctrl+a
+xdotool type --delay 150 "65536"
+print_spoken "typed 65536 over the selection"
+click_blank
+print_spoken "click on a blank area (refused entry)"
+key Escape
+print_spoken "Escape: the warning closed"
+
+# The same warning, then a click on the blocked main window: the keyboard
+# must stay with the warning, so Escape still closes it.
+click_blank
+print_spoken "click on a blank area (refused entry again)"
+xdotool mousemove --window "$window" 300 300 click 1
+sleep 0.5
+print_spoken "click on the main window while the warning is open"
+key Escape
+print_spoken "Escape: the warning closed"
+
+key shift+Tab
+print_spoken "Shift+Tab: to the option group"
+key Right
+print_spoken "Right: next option"
+key Left
+print_spoken "Left: previous option"
+key Down
+print_spoken "Down: next option"

@@ -1,0 +1,226 @@
+// What the window tells a screen reader after each click cycle, read from
+// the accessibility updates it sends. Qt sends updates only while its
+// platform side is active; the offscreen platform never switches that on
+// itself, so the test does, as Qt's own accessibility tests do, and installs
+// an update handler that records every update instead of passing it on.
+
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QMessageBox>
+#include <QtTest>
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "tests/support/form1_support.hpp"
+#include "window/cycle_announcer.hpp"
+#include "window/form1.hpp"
+#include "window/form1_layout.hpp"
+#include "window/startup.hpp"
+
+using coincidenze::Form1;
+using namespace coincidenze::testing_support;
+
+namespace {
+
+// Inside the box a child widget gets by default (0, 0, 100 x 30), where the
+// announcer would sit if it were ever shown; no control covers it.
+constexpr QPoint announcer_default_corner{2, 2};
+
+// One update as it was when sent: names change with the next cycle.
+struct Update {
+    QAccessible::Event type;
+    QAccessible::Role role;
+    QString name;
+};
+
+std::vector<Update>& recorded() {
+    static std::vector<Update> updates;
+    return updates;
+}
+
+void record(QAccessibleEvent* event) {
+    QAccessibleInterface* iface = event->accessibleInterface();
+    recorded().push_back({event->type(), iface != nullptr ? iface->role() : QAccessible::NoRole,
+                          iface != nullptr ? iface->text(QAccessible::Name) : QString()});
+}
+
+// Each announcement in the order sent (a notification reported showing),
+// read back as the three captions it carries.
+QList<Captions> announcements() {
+    QList<Captions> found;
+    for (const Update& update : recorded()) {
+        if (update.type == QAccessible::ObjectShow && update.role == QAccessible::Notification) {
+            const QStringList lines =
+                update.name.split(coincidenze::CycleAnnouncer::line_separator);
+            found << (lines.size() == 3 ? Captions{lines.at(0), lines.at(1), lines.at(2)}
+                                        : Captions{update.name, {}, {}});
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+class Form1AnnouncementTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void each_cycle_is_announced_data();
+    void each_cycle_is_announced();
+    void random_cycles_announce_what_they_show();
+    void refusal_announces_only_its_warning();
+    void clicks_on_controls_announce_nothing_data();
+    void clicks_on_controls_announce_nothing();
+    void announcer_is_never_hit_nor_seen();
+
+  private:
+    void click_blank() const { click_at(*m_form, blank_point); }
+
+    std::unique_ptr<TestWindow> m_window;
+    Form1* m_form = nullptr;
+};
+
+void Form1AnnouncementTest::initTestCase() {
+    QPlatformAccessibility* platform =
+        QGuiApplicationPrivate::platformIntegration()->accessibility();
+    QVERIFY(platform != nullptr);
+    platform->setActive(true);
+    QVERIFY(QAccessible::isActive());
+    QAccessible::installUpdateHandler(record);
+}
+
+void Form1AnnouncementTest::init() {
+    // Built with updates already flowing, as under a screen reader that runs
+    // before the program starts.
+    m_window = std::make_unique<TestWindow>();
+    m_form = m_window->form();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    recorded().clear();
+}
+
+void Form1AnnouncementTest::cleanup() {
+    const QString leftovers = m_window->leftovers();
+    m_window.reset();
+    QVERIFY2(leftovers.isEmpty(), qPrintable("left behind: " + leftovers));
+}
+
+void Form1AnnouncementTest::each_cycle_is_announced_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<std::uint32_t>("word");
+    QTest::newRow("low byte set, no pair equal") << "255" << 255U;
+    QTest::newRow("empty entry reads as zero") << "" << 0U;
+    QTest::newRow("one above the low byte") << "256" << 256U;
+    QTest::newRow("outer digits set, every pair equal") << "32769" << 32769U;
+}
+
+// Manual mode: each click announces the three captions as they now read, in
+// reading order, once; the next click announces them again although they
+// have not changed. The focus stays where the user left it.
+void Form1AnnouncementTest::each_cycle_is_announced() {
+    QFETCH(QString, entry);
+    QFETCH(std::uint32_t, word);
+    const Captions expected = captions_of(word);
+
+    choose_manual_with(*m_form, entry);
+    QWidget* focus_before = QApplication::focusWidget();
+    recorded().clear();
+
+    click_blank();
+    QCOMPARE(captions(*m_form), expected);
+    QCOMPARE(announcements(), QList<Captions>{expected});
+
+    click_blank();
+    QCOMPARE(announcements(), (QList<Captions>{expected, expected}));
+    QCOMPARE(QApplication::focusWidget(), focus_before);
+}
+
+void Form1AnnouncementTest::random_cycles_announce_what_they_show() {
+    QList<Captions> shown;
+    for (int i = 0; i < 5; ++i) {
+        click_blank();
+        const Captions now = captions(*m_form);
+        QVERIFY(now.input.startsWith(qt_text(coincidenze::word_model::input_prefix)));
+        shown << now;
+    }
+    QCOMPARE(announcements(), shown);
+}
+
+// The warning speaks for itself (an alert); the captions, unchanged, are
+// not announced again, neither when it opens nor when it closes.
+void Form1AnnouncementTest::refusal_announces_only_its_warning() {
+    choose_manual_with(*m_form, QStringLiteral("255"));
+    click_blank();
+    choose_manual_with(*m_form, QStringLiteral("65536"));
+    recorded().clear();
+
+    click_blank();
+    QMessageBox* box = m_form->refusal_message();
+    QVERIFY(box != nullptr);
+    QVERIFY(announcements().isEmpty());
+    QVERIFY(std::any_of(recorded().begin(), recorded().end(), [](const Update& update) {
+        return update.type == QAccessible::ObjectShow && update.role == QAccessible::AlertMessage;
+    }));
+
+    QTest::keyClick(box, Qt::Key_Escape);
+    QTRY_VERIFY(m_form->refusal_message() == nullptr);
+    QVERIFY(announcements().isEmpty());
+}
+
+void Form1AnnouncementTest::clicks_on_controls_announce_nothing_data() {
+    QTest::addColumn<QString>("control");
+    for (const coincidenze::ControlRow& row : coincidenze::form1_controls) {
+        QTest::addRow("%s", qPrintable(name_of(row))) << name_of(row);
+    }
+}
+
+void Form1AnnouncementTest::clicks_on_controls_announce_nothing() {
+    QFETCH(QString, control);
+    choose_manual_with(*m_form, QStringLiteral("255"));
+    recorded().clear();
+
+    click_control(*m_form, control);
+    QVERIFY(announcements().isEmpty());
+}
+
+// The announcer is in the window for assistive technology only: not drawn,
+// not under the pointer, not found by a reader that looks under the pointer.
+void Form1AnnouncementTest::announcer_is_never_hit_nor_seen() {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(m_form);
+    QAccessibleInterface* announcer = nullptr;
+    for (int i = 0; i < window->childCount(); ++i) {
+        if (window->child(i)->role() == QAccessible::Notification) {
+            announcer = window->child(i);
+        }
+    }
+    QVERIFY(announcer != nullptr);
+    QVERIFY(announcer->state().invisible);
+    QVERIFY(!announcer->state().focusable);
+    QVERIFY(announcer->rect().isEmpty());
+
+    for (const QPoint at : {blank_point, announcer_default_corner}) {
+        QCOMPARE(m_form->childAt(at), nullptr);
+        const QPoint global = m_form->mapToGlobal(at);
+        QCOMPARE(window->childAt(global.x(), global.y()), nullptr);
+    }
+    // A click where the announcer would sit if it were shown still counts as
+    // a click on a blank area.
+    click_at(*m_form, announcer_default_corner);
+    QCOMPARE(announcements(), QList<Captions>{captions(*m_form)});
+}
+
+int main(int argc, char* argv[]) {
+    const coincidenze::Program program = coincidenze::start_program(argc, argv);
+    Form1AnnouncementTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "form1_announcement_test.moc"
