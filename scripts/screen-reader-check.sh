@@ -9,6 +9,8 @@
 # Orca settings folder, so it neither needs nor touches a desktop session.
 #
 # Usage: scripts/screen-reader-check.sh [path/to/coincidenze]   (default: builds it)
+# With KEEP_WORK=1 the logs (Orca's debug output, speech-dispatcher's, the
+# program's) are kept and their folder named at the end.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -40,16 +42,11 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/dat
 export XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=0 LANG=C.UTF-8 LC_ALL=C.UTF-8
+export GSETTINGS_BACKEND=memory LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 # --- X server and window manager ------------------------------------------
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
+source scripts/lib/xvfb-session.sh
+xvfb_session_start 1280x1024x24
 
 # --- D-Bus session and the accessibility bus --------------------------------
 eval "$(dbus-launch --sh-syntax)"
