@@ -201,7 +201,9 @@ void Form1AnnouncementTest::announcer_is_never_hit_nor_seen() {
             announcer = window->child(i);
         }
     }
-    QVERIFY(announcer != nullptr);
+    if (announcer == nullptr) {
+        QFAIL("the window holds no notification object");
+    }
     QVERIFY(announcer->state().invisible);
     QVERIFY(!announcer->state().focusable);
     QVERIFY(announcer->rect().isEmpty());
