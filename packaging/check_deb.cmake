@@ -74,6 +74,12 @@ foreach(want fonts-dejavu-core qt6-translations-l10n libqt6widgets6 libc6)
     endif()
 endforeach()
 
+# Qt's Wayland plugin is recommended, not required: X11 sessions do without it.
+deb_field(Recommends recommends)
+if(NOT recommends MATCHES "(^|, )qt6-wayland( |,|$)")
+    message(FATAL_ERROR "Recommends lacks qt6-wayland: '${recommends}'")
+endif()
+
 execute_process(
     COMMAND "${DPKG_DEB}" --contents "${debs}"
     RESULT_VARIABLE result

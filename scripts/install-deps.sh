@@ -4,9 +4,9 @@
 set -euo pipefail
 
 declare -A groups=(
-    [build]="cmake g++ ninja-build qt6-base-dev libgl-dev fonts-dejavu-core qt6-translations-l10n"
-    [test]="libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream qt6-base-private-dev"
-    [screenshot]="xvfb xauth x11-utils openbox xdotool imagemagick"
+    [build]="cmake g++ ninja-build qt6-base-dev libgl-dev fonts-dejavu-core qt6-translations-l10n qt6-wayland"
+    [test]="libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream qt6-base-private-dev weston adwaita-qt6"
+    [screenshot]="xvfb xauth x11-utils openbox xdotool imagemagick adwaita-qt6"
     [screen-reader]="xvfb xauth x11-utils openbox xdotool dbus-x11 at-spi2-core orca speech-dispatcher alsa-utils"
     [lint]="clang-format clang-tidy"
     [fuzz]="clang libclang-rt-14-dev"

@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # Regenerates docs/window.png: the real window under Xvfb at 1280x1024 with
 # openbox (a window manager is needed for the window to open maximised),
-# after a click in manual mode with 255 typed.
+# after a click in manual mode with 255 typed. With --dark, docs/window-dark.png:
+# the same under the Adwaita-Dark style and its dark palette.
 #
-# Usage: scripts/screenshot.sh [path/to/coincidenze]   (default: builds it)
+# Usage: scripts/screenshot.sh [--dark] [path/to/coincidenze]   (default: builds it)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
+
+output=docs/window.png
+style=()
+if [[ "${1:-}" == "--dark" ]]; then
+    shift
+    output=docs/window-dark.png
+    style=(QT_STYLE_OVERRIDE=Adwaita-Dark)
+fi
 
 bash scripts/install-deps.sh build screenshot
 program="${1:-}"
@@ -26,7 +35,7 @@ trap cleanup EXIT
 source scripts/lib/xvfb-session.sh
 xvfb_session_start 1280x1024x24
 
-QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
+env QT_QPA_PLATFORM=xcb "${style[@]}" "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 window=""
 for _ in $(seq 100); do
@@ -47,5 +56,5 @@ click 400 40
 sleep 0.5
 
 mkdir -p docs
-import -window root docs/window.png
-echo "wrote docs/window.png"
+import -window root "$output"
+echo "wrote $output"

@@ -1,3 +1,5 @@
+#include "window/app_setup.hpp"
+
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -6,6 +8,8 @@
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "window/startup.hpp"
 
@@ -59,6 +63,92 @@ class AppSetupTest : public QObject {
     }
 
     void number_locale_is_italian() { QCOMPARE(QLocale().language(), QLocale::Italian); }
+
+    // The line when a named display cannot be opened: what was named, then
+    // Qt's own messages as sentences on one line.
+    void display_failure_line_data() {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("wayland_display");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("line");
+
+        const QString fatal = QStringLiteral(
+            "This application failed to start because no Qt platform plugin could be "
+            "initialized. Reinstalling the application may fix this problem.\n\nAvailable "
+            "platform plugins are: offscreen, xcb.\n");
+        const QString fatal_flat = QStringLiteral(
+            " This application failed to start because no Qt platform plugin could be "
+            "initialized. Reinstalling the application may fix this problem. Available "
+            "platform plugins are: offscreen, xcb.");
+        const QString head = QStringLiteral("coincidenze: Qt non riesce ad aprire la finestra (");
+        QTest::newRow("x-server-not-listening")
+            << QStringLiteral("xcb") << QStringLiteral(":249") << QString()
+            << QStringList{QStringLiteral("could not connect to display :249"),
+                           QStringLiteral("Could not load the Qt platform plugin \"xcb\" in "
+                                          "\"\" even though it was found."),
+                           fatal}
+            << head +
+                   QStringLiteral(
+                       "piattaforma \"xcb\", DISPLAY=:249). Qt dice: could not "
+                       "connect to display :249. Could not load the Qt platform "
+                       "plugin \"xcb\" in \"\" even though it was found.") +
+                   fatal_flat;
+        QTest::newRow("unknown-platform")
+            << QStringLiteral("nosuchplatform") << QString() << QString()
+            << QStringList{QStringLiteral(
+                               "Could not find the Qt platform plugin \"nosuchplatform\" in \"\""),
+                           fatal}
+            << head +
+                   QStringLiteral(
+                       "piattaforma \"nosuchplatform\"). Qt dice: Could not find "
+                       "the Qt platform plugin \"nosuchplatform\" in \"\".") +
+                   fatal_flat;
+        // A Wayland session without Qt's Wayland plugin: Qt falls back to X11,
+        // which is not there either; the line says what to install.
+        const QStringList no_wayland_plugin{
+            QStringLiteral("Could not find the Qt platform plugin \"wayland\" in \"\""),
+            QStringLiteral("could not connect to display "), fatal};
+        const QString no_wayland_plugin_flat =
+            QStringLiteral(
+                "Qt dice: Could not find the Qt platform plugin \"wayland\" in \"\". "
+                "could not connect to display.") +
+            fatal_flat;
+        QTest::newRow("wayland-session-without-plugin")
+            << QString() << QString() << QStringLiteral("wayland-0") << no_wayland_plugin
+            << head + QStringLiteral("piattaforma scelta da Qt, WAYLAND_DISPLAY=wayland-0). ") +
+                   no_wayland_plugin_flat +
+                   QStringLiteral(" Per Wayland serve il plugin di Qt del pacchetto qt6-wayland.");
+        QTest::newRow("no-wayland-named-no-hint")
+            << QString() << QStringLiteral(":0") << QString() << no_wayland_plugin
+            << head + QStringLiteral("piattaforma scelta da Qt, DISPLAY=:0). ") +
+                   no_wayland_plugin_flat;
+        QTest::newRow("blank-messages-dropped")
+            << QStringLiteral("wayland") << QString() << QStringLiteral("w")
+            << QStringList{QStringLiteral("  \n "), QStringLiteral("Failed to create wl_display")}
+            << head + QStringLiteral(
+                          "piattaforma \"wayland\", WAYLAND_DISPLAY=w). Qt dice: "
+                          "Failed to create wl_display.");
+    }
+
+    void display_failure_line() {
+        QFETCH(QString, platform);
+        QFETCH(QString, display);
+        QFETCH(QString, wayland_display);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, line);
+        std::vector<std::string> qt_messages;
+        for (const QString& message : messages) {
+            qt_messages.push_back(message.toStdString());
+        }
+        const QByteArray p = platform.toUtf8();
+        const QByteArray d = display.toUtf8();
+        const QByteArray w = wayland_display.toUtf8();
+        const std::string made = coincidenze::display_failure_message(
+            platform.isNull() ? nullptr : p.constData(), d.constData(), w.constData(), qt_messages);
+        QCOMPARE(QString::fromStdString(made), line);
+        QVERIFY(made.find('\n') == std::string::npos);
+    }
 };
 
 int main(int argc, char* argv[]) {

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -166,35 +167,54 @@ void Form1AccessibilityTest::window_holds_every_control() {
                             "Man., e ne mostra le sedici cifre binarie, il numero delle "
                             "coincidenze tra le cifre speculari e il numero stesso."));
 
+    // The controls sit together on the scrolling layout area, which lies
+    // inside the window.
+    QAccessibleInterface* area =
+        QAccessible::queryAccessibleInterface(m_form->scroll_area()->widget());
+    QVERIFY(area != nullptr);
+    QAccessibleInterface* up = area;
+    while (up != nullptr && up->object() != m_form) {
+        QVERIFY(up->parent() == nullptr || up->parent()->indexOfChild(up) >= 0);
+        up = up->parent();
+    }
+    QVERIFY2(up != nullptr, "the layout area is not inside the window");
+
     QStringList children;
-    for (int i = 0; i < window->childCount(); ++i) {
-        QAccessibleInterface* child = window->child(i);
+    for (int i = 0; i < area->childCount(); ++i) {
+        QAccessibleInterface* child = area->child(i);
         QVERIFY(child != nullptr);
-        QCOMPARE(child->parent()->object(), m_form);
-        QCOMPARE(window->indexOfChild(child), i);
+        QCOMPARE(child->parent()->object(), area->object());
+        QCOMPARE(area->indexOfChild(child), i);
         children << child->object()->objectName();
     }
     QStringList controls;
     for (const coincidenze::ControlRow& item : coincidenze::form1_controls) {
         controls << name_of(item);
     }
-    // Besides the controls, the hidden object that announces each cycle.
-    QStringList expected = controls;
-    expected << QStringLiteral("CycleAnnouncer");
     children.sort();
-    expected.sort();
-    QCOMPARE(children, expected);
+    controls.sort();
+    QCOMPARE(children, controls);
+    // Beside the scrolling area, the window holds the hidden object that
+    // announces each cycle.
+    QStringList beside;
+    for (int i = 0; i < window->childCount(); ++i) {
+        beside << window->child(i)->object()->objectName();
+    }
+    QVERIFY2(beside.contains(QStringLiteral("CycleAnnouncer")), qPrintable(beside.join(u' ')));
 
-    // Pointer-driven readers and magnifiers find a control where it is
-    // drawn. An option's box is its clickable part, indicator and text.
+    // Pointer-driven readers and magnifiers, going down from the window,
+    // find a control where it is drawn. An option's box is its clickable
+    // part, indicator and text.
     for (const QString& name : controls) {
         QWidget* widget = find(name);
         const QRect box = iface(name)->rect();
         QVERIFY2(!box.isEmpty(), qPrintable(name));
         QVERIFY2(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()).contains(box),
                  qPrintable(name));
-        QAccessibleInterface* hit = window->childAt(box.center().x(), box.center().y());
-        QVERIFY2(hit != nullptr, qPrintable(name));
+        QAccessibleInterface* hit = window;
+        while (QAccessibleInterface* deeper = hit->childAt(box.center().x(), box.center().y())) {
+            hit = deeper;
+        }
         QCOMPARE(hit->object(), m_form->childAt(m_form->mapFromGlobal(box.center())));
     }
 }

@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QtTest>
 #include <algorithm>
 #include <cstdint>
@@ -208,10 +209,18 @@ void Form1AnnouncementTest::announcer_is_never_hit_nor_seen() {
     QVERIFY(!announcer->state().focusable);
     QVERIFY(announcer->rect().isEmpty());
 
+    // A blank point belongs to the layout area the controls sit on, for the
+    // window and for a reader going down from the window alike.
+    QWidget* layout_area = m_form->scroll_area()->widget();
     for (const QPoint at : {blank_point, announcer_default_corner}) {
-        QCOMPARE(m_form->childAt(at), nullptr);
+        QCOMPARE(m_form->childAt(at), layout_area);
         const QPoint global = m_form->mapToGlobal(at);
-        QCOMPARE(window->childAt(global.x(), global.y()), nullptr);
+        QAccessibleInterface* hit = window;
+        while (QAccessibleInterface* deeper = hit->childAt(global.x(), global.y())) {
+            QVERIFY(deeper->object() != announcer->object());
+            hit = deeper;
+        }
+        QCOMPARE(hit->object(), layout_area);
     }
     // A click where the announcer would sit if it were shown still counts as
     // a click on a blank area.

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QtTest>
 #include <array>
 #include <bitset>
@@ -28,6 +30,7 @@
 #include "analysis/input_word.hpp"
 #include "tests/soak_entries.hpp"
 #include "tests/support/form1_support.hpp"
+#include "window/entry_guard.hpp"
 #include "window/form1.hpp"
 #include "window/form1_layout.hpp"
 #include "window/startup.hpp"
@@ -119,11 +122,6 @@ class Soak {
     [[nodiscard]] const QString& failure() const { return m_failure; }
     [[nodiscard]] QString recent_events() const;
     [[nodiscard]] QString summary() const;
-    // Qt keeps an undo record for every character typed into a line edit
-    // (about 20 bytes each) until its text is set; that is the typist's
-    // memory, not the window's, and the long entries would swamp the growth
-    // bound with it. Setting the same text forgets the history.
-    void forget_typing_history() { m_text1->setText(m_text1->text()); }
 
   private:
     [[nodiscard]] Captions captions() const { return testing_support::captions(m_form); }
@@ -150,6 +148,7 @@ class Soak {
     bool mode_by_mouse();
     bool mode_by_keyboard();
     bool typing();
+    bool handle_too_long(qsizetype attempted_length);
     bool editing_key();
     bool key(QWidget* to, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& what);
     bool focus_text1();
@@ -163,6 +162,8 @@ class Soak {
     bool check_no_stray_window();
 
     Form1& m_form;
+    // The widget the controls sit on; a blank point of the window is on it.
+    QWidget* m_layout_area;
     QRadioButton* m_option1;
     QRadioButton* m_option2;
     QLineEdit* m_text1;
@@ -185,11 +186,13 @@ class Soak {
     int m_random_unchanged = 0;
     int m_manual_cycles = 0;
     int m_refusals = 0;
+    int m_too_long = 0;
     int m_keyboard_mode_changes = 0;
 };
 
 Soak::Soak(Form1& form, std::uint64_t seed)
     : m_form(form),
+      m_layout_area(form.scroll_area()->widget()),
       m_option1(control<QRadioButton>(form, u"Option1")),
       m_option2(control<QRadioButton>(form, u"Option2")),
       m_text1(control<QLineEdit>(form, u"Text1")),
@@ -275,8 +278,8 @@ QString Soak::summary() const {
     }
     return QStringLiteral(
                "click cycles: %1 random (%2 distinct words), %3 manual, %4 refused; "
-               "keyboard mode changes %5; long entries %6; non-ASCII entries %7; clicks on "
-               "controls:%8")
+               "entries too long for Text1 %9; keyboard mode changes %5; long entries %6; "
+               "non-ASCII entries %7; clicks on controls:%8")
         .arg(m_random_cycles)
         .arg(m_random_words.count())
         .arg(m_manual_cycles)
@@ -284,7 +287,8 @@ QString Soak::summary() const {
         .arg(m_keyboard_mode_changes)
         .arg(m_entries.long_entries())
         .arg(m_entries.non_ascii_entries())
-        .arg(clicks);
+        .arg(clicks)
+        .arg(m_too_long);
 }
 
 bool Soak::random_event() {
@@ -356,8 +360,8 @@ bool Soak::click(QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifi
                                               : QStringLiteral("middle"))
              .arg(at.x())
              .arg(at.y())
-             .arg(target == &m_form ? QStringLiteral("the window") : target->objectName()));
-    if (target != &m_form) {
+             .arg(target == m_layout_area ? QStringLiteral("the window") : target->objectName()));
+    if (target != m_layout_area) {
         ++m_clicks_on[target->objectName()];
     }
     const QStringList labels_before = all_label_texts();
@@ -385,7 +389,7 @@ bool Soak::dragged_click(QPoint from, QPoint to) {
     note(QStringLiteral("press at (%1, %2) on %3, release at (%4, %5)")
              .arg(from.x())
              .arg(from.y())
-             .arg(target == &m_form ? QStringLiteral("the window") : target->objectName())
+             .arg(target == m_layout_area ? QStringLiteral("the window") : target->objectName())
              .arg(to.x())
              .arg(to.y()));
     const QStringList labels_before = all_label_texts();
@@ -538,11 +542,38 @@ bool Soak::typing() {
              .arg(replace ? QStringLiteral("select all and type") : QStringLiteral("type"),
                   abbreviated(entry)));
     const QStringList labels_before = all_label_texts();
+    const qsizetype kept = replace ? 0 : m_text1->text().size();
     if (replace) {
         QTest::keyClick(m_text1, Qt::Key_A, Qt::ControlModifier);
     }
     type(entry);
-    return check_nothing_started(labels_before);
+    return handle_too_long(kept + entry.size()) && check_nothing_started(labels_before);
+}
+
+// Appended entries can add up to more than Text1 holds; the edit that would
+// go past it is refused whole with a warning, which is closed here.
+bool Soak::handle_too_long(qsizetype attempted_length) {
+    QCoreApplication::processEvents();
+    if (m_text1->text().size() > coincidenze::entry_length_limit) {
+        return fail(QStringLiteral("Text1 holds %1 characters").arg(m_text1->text().size()));
+    }
+    QMessageBox* box = m_form.refusal_message();
+    if (box == nullptr) {
+        return true;
+    }
+    if (attempted_length <= coincidenze::entry_length_limit) {
+        return fail(QStringLiteral("a warning opened for typing %1 characters into Text1")
+                        .arg(attempted_length));
+    }
+    ++m_too_long;
+    note(QStringLiteral("close the warning \"%1\"").arg(box->windowTitle()));
+    box->reject();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (m_form.refusal_message() != nullptr) {
+        return fail(QStringLiteral("the warning about a long entry did not close"));
+    }
+    return true;
 }
 
 bool Soak::editing_key() {
@@ -816,6 +847,7 @@ class Form1SoakTest : public QObject {
     void initTestCase();
     void cleanupTestCase();
     void random_events_keep_the_captions_consistent();
+    void repeated_large_pastes_keep_memory_bounded();
 
   private:
     std::uint64_t m_seed = default_seed;
@@ -865,22 +897,23 @@ void Form1SoakTest::random_events_keep_the_captions_consistent() {
             .arg(soak.recent_events());
     };
 
-    // The warm-up starts with every listed entry and one longer than Text1
-    // holds, so that the largest text layout and undo record of the run
-    // exist before the first memory sample.
+    // The warm-up starts with every listed entry and, twice, the longest
+    // entry Text1 holds, so that the largest text layout and undo record of
+    // the run exist before the first memory sample. The undo record is left
+    // to the window to keep bounded.
     QStringList warm_up_entries = soak::listed_entries();
-    warm_up_entries.insert(1, QString(40'000, u'0') + QStringLiteral("12345"));
+    const QString longest =
+        QString(coincidenze::entry_length_limit - 5, u'0') + QStringLiteral("12345");
+    warm_up_entries.insert(1, longest);
+    warm_up_entries.insert(2, longest);
     for (const QString& entry : warm_up_entries) {
         soak.begin_event(index++);
         QVERIFY2(soak.enter_and_click(entry), qPrintable(stop()));
     }
     for (; index < m_event_count; ++index) {
         if (index == warm_up_events) {
-            soak.forget_typing_history();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             rss_after_warm_up = resident_bytes();
-        } else if (index % 250 == 0) {
-            soak.forget_typing_history();
         }
         soak.begin_event(index);
         if (!soak.random_event()) {
@@ -893,7 +926,6 @@ void Form1SoakTest::random_events_keep_the_captions_consistent() {
         QVERIFY2(soak.check_run_covered_everything(), qPrintable(soak.failure()));
     }
     if (m_event_count > warm_up_events) {
-        soak.forget_typing_history();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const long growth = resident_bytes() - rss_after_warm_up;
         qInfo("resident size grew by %ld KiB after the warm-up", growth / 1024);
@@ -901,6 +933,70 @@ void Form1SoakTest::random_events_keep_the_captions_consistent() {
             QVERIFY2(growth <= rss_growth_limit,
                      qPrintable(QStringLiteral("resident size grew by %1 KiB").arg(growth / 1024)));
         }
+    }
+}
+
+// Large pastes through the clipboard and the paste shortcut, one after the
+// other, as a user repeats them: Qt's undo record of the text box would keep
+// every pasted and replaced character. Nothing here clears it.
+void Form1SoakTest::repeated_large_pastes_keep_memory_bounded() {
+    constexpr int warm_up_pastes = 12;
+    constexpr int measured_pastes = 240;
+    constexpr int refused_every = 20;
+    constexpr long paste_growth_limit = 2L << 20;
+
+    TestWindow window;
+    Form1& form = *window.form();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto* text1 = control<QLineEdit>(form, u"Text1");
+    text1->setFocus();
+
+    const QString limit = QString(coincidenze::entry_length_limit - 5, u'0');
+    const std::array fitting{limit + QStringLiteral("11111"), limit + QStringLiteral("22222")};
+    const QString million = QString(1'000'000, u'0') + QStringLiteral("255");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const auto paste = [&](const QString& clip) {
+        clipboard->setText(clip);
+        text1->selectAll();
+        QTest::keySequence(text1, QKeySequence::Paste);
+        QCoreApplication::processEvents();
+    };
+    int refused = 0;
+    const auto paste_round = [&](int i) {
+        if (i % refused_every == refused_every - 1) {
+            const QString before = text1->text();
+            paste(million);
+            QMessageBox* box = form.refusal_message();
+            QVERIFY2(box != nullptr, "a million-character paste was not refused");
+            QCOMPARE(text1->text(), before);
+            box->reject();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ++refused;
+            return;
+        }
+        const QString& clip = fitting.at(static_cast<std::size_t>(i % 2));
+        paste(clip);
+        QCOMPARE(text1->text(), clip);
+    };
+
+    for (int i = 0; i < warm_up_pastes; ++i) {
+        paste_round(i);
+    }
+    const long before = resident_bytes();
+    for (int i = 0; i < measured_pastes; ++i) {
+        paste_round(i);
+    }
+    const long growth = resident_bytes() - before;
+    qInfo("%d pastes of %lld characters (%d of a million refused): resident size grew by %ld KiB",
+          measured_pastes, static_cast<long long>(fitting.front().size()), refused, growth / 1024);
+    // The last paste can still be taken back.
+    QVERIFY(text1->isUndoAvailable());
+    const QString leftovers = window.leftovers();
+    QVERIFY2(leftovers.isEmpty(), qPrintable("left behind: " + leftovers));
+    if constexpr (rss_is_meaningful) {
+        QVERIFY2(growth <= paste_growth_limit,
+                 qPrintable(QStringLiteral("resident size grew by %1 KiB").arg(growth / 1024)));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QtTest>
 #include <cstdint>
 #include <memory>
@@ -68,6 +69,7 @@ class Form1Test : public QObject {
     Widget* find(QStringView name) const {
         return control<Widget>(*m_form, name);
     }
+    [[nodiscard]] QWidget* layout_area() const { return m_form->scroll_area()->widget(); }
     void click_at(QPoint at, Qt::MouseButton button = Qt::LeftButton) const {
         testing_support::click_at(*m_form, at, button);
     }
@@ -269,7 +271,7 @@ void Form1Test::clicks_on_blank_points_start_a_cycle_data() {
 
 void Form1Test::clicks_on_blank_points_start_a_cycle() {
     QFETCH(QPoint, at);
-    QCOMPARE(m_form->childAt(at), nullptr);
+    QCOMPARE(m_form->childAt(at), layout_area());
     choose_manual_with(QStringLiteral("255"));
     QCOMPARE(find<QLabel>(u"Label1")->text(), QString());
     click_at(at);
@@ -320,7 +322,7 @@ void Form1Test::layout_matches_the_table() {
     const QString name = name_of(item);
     auto* widget = m_form->findChild<QWidget*>(name);
     QVERIFY(widget != nullptr);
-    QCOMPARE(widget->parentWidget(), m_form);
+    QCOMPARE(widget->parentWidget(), layout_area());
     QCOMPARE(widget->logicalDpiY(), 96);
 
     const QRect box = layout_pixels(item.box);

@@ -1,10 +1,40 @@
-# Starts the program where no display can be reached and checks that it
-# exits with status 1 and one line that says so, instead of aborting.
+# Starts the program where no window can be opened and checks that it exits
+# with status 1 and one line on standard error that says why, instead of
+# aborting. With no display named the line says so and how to get one;
+# with a display named that fails, it names it and passes on Qt's reason.
+#
+# Expects PROGRAM, CASE and WORK_DIR (a scratch directory for this case).
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+set(runtime_dir XDG_RUNTIME_DIR=${WORK_DIR})
 if(CASE STREQUAL "no_display_named")
     set(environment --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM)
+    set(expected "display grafico" "xvfb-run")
 elseif(CASE STREQUAL "unreachable_display")
     # A display number no server listens on, through the X11 plugin.
     set(environment --unset=WAYLAND_DISPLAY DISPLAY=:249 QT_QPA_PLATFORM=xcb)
+    set(expected "piattaforma \"xcb\"" "DISPLAY=:249" "could not connect to display :249")
+elseif(CASE STREQUAL "unknown_platform")
+    set(environment --unset=DISPLAY --unset=WAYLAND_DISPLAY QT_QPA_PLATFORM=nosuchplatform)
+    set(expected "piattaforma \"nosuchplatform\""
+        "Could not find the Qt platform plugin \"nosuchplatform\"")
+elseif(CASE STREQUAL "wayland_socket_missing")
+    set(environment --unset=DISPLAY ${runtime_dir} WAYLAND_DISPLAY=no-such-compositor
+        QT_QPA_PLATFORM=wayland)
+    set(expected "WAYLAND_DISPLAY=no-such-compositor" "Failed to create wl_display")
+elseif(CASE STREQUAL "wayland_socket_not_served")
+    # The socket's name exists, but nothing answers on it.
+    file(WRITE "${WORK_DIR}/not-a-compositor" "")
+    set(environment --unset=DISPLAY ${runtime_dir} WAYLAND_DISPLAY=not-a-compositor
+        QT_QPA_PLATFORM=wayland)
+    set(expected "WAYLAND_DISPLAY=not-a-compositor" "Failed to create wl_display")
+elseif(CASE STREQUAL "wayland_session_falls_back")
+    # Only WAYLAND_DISPLAY is named and it fails; Qt's choice of platforms is
+    # passed on as Qt reports it.
+    set(environment --unset=DISPLAY --unset=QT_QPA_PLATFORM ${runtime_dir}
+        WAYLAND_DISPLAY=no-such-compositor)
+    set(expected "piattaforma scelta da Qt" "WAYLAND_DISPLAY=no-such-compositor"
+        "no Qt platform plugin could be initialized")
 else()
     message(FATAL_ERROR "unknown case ${CASE}")
 endif()
@@ -24,9 +54,12 @@ string(FIND "${stripped}" "\n" newline)
 if(NOT newline EQUAL -1)
     message(FATAL_ERROR "expected one line on stderr, got:\n${err}")
 endif()
-if(NOT stripped MATCHES "display grafico" OR NOT stripped MATCHES "xvfb-run")
-    message(FATAL_ERROR "the line does not say what is missing and how to get it:\n${err}")
-endif()
+foreach(part IN LISTS expected)
+    string(FIND "${stripped}" "${part}" found)
+    if(found EQUAL -1)
+        message(FATAL_ERROR "the line lacks '${part}':\n${err}")
+    endif()
+endforeach()
 if(NOT out STREQUAL "")
     message(FATAL_ERROR "unexpected standard output:\n${out}")
 endif()

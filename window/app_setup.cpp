@@ -31,18 +31,29 @@ std::vector<HeldMessage>& held_messages() {
     return messages;
 }
 
-[[noreturn]] void exit_without_display() {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(no_display_message.size()),
-                 no_display_message.data());
+[[noreturn]] void exit_with_line(std::string_view line) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     std::fflush(stderr);
     // Qt is half-way through building the application object; running its
     // destructors or atexit handlers from here is not safe.
     std::_Exit(1);
 }
 
+[[noreturn]] void exit_with_qt_reason(const QString& fatal_text) {
+    std::vector<std::string> reasons;
+    for (const HeldMessage& held : held_messages()) {
+        if (held.type != QtDebugMsg) {
+            reasons.push_back(held.text.toStdString());
+        }
+    }
+    reasons.push_back(fatal_text.toStdString());
+    exit_with_line(display_failure_message(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+                                           std::getenv("WAYLAND_DISPLAY"), reasons));
+}
+
 void holding_handler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
-        exit_without_display();
+        exit_with_qt_reason(text);
     }
     held_messages().push_back(HeldMessage{type, QString::fromUtf8(context.file),
                                           QString::fromUtf8(context.function),
@@ -53,7 +64,58 @@ void holding_handler(QtMsgType type, const QMessageLogContext& context, const QS
     return value != nullptr && *value != '\0';
 }
 
+// One message on one line: blank runs, line breaks included, become one
+// blank, and it ends in a full stop so the next one reads apart.
+void append_as_sentence(std::string& line, std::string_view message) {
+    std::string flat;
+    bool blank = false;
+    for (const char c : message) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            blank = !flat.empty();
+            continue;
+        }
+        if (blank) {
+            flat += ' ';
+            blank = false;
+        }
+        flat += c;
+    }
+    if (flat.empty()) {
+        return;
+    }
+    if (flat.back() != '.' && flat.back() != ':' && flat.back() != '!') {
+        flat += '.';
+    }
+    line += ' ';
+    line += flat;
+}
+
 }  // namespace
+
+std::string display_failure_message(const char* qpa_platform, const char* display,
+                                    const char* wayland_display,
+                                    const std::vector<std::string>& qt_messages) {
+    std::string line = "coincidenze: Qt non riesce ad aprire la finestra (";
+    line += is_set(qpa_platform) ? std::string("piattaforma \"") + qpa_platform + '"'
+                                 : std::string("piattaforma scelta da Qt");
+    if (is_set(display)) {
+        line += std::string(", DISPLAY=") + display;
+    }
+    if (is_set(wayland_display)) {
+        line += std::string(", WAYLAND_DISPLAY=") + wayland_display;
+    }
+    line += "). Qt dice:";
+    bool wayland_plugin_missing = false;
+    for (const std::string& message : qt_messages) {
+        append_as_sentence(line, message);
+        wayland_plugin_missing |=
+            message.find("Could not find the Qt platform plugin \"wayland\"") != std::string::npos;
+    }
+    if (wayland_plugin_missing && is_set(wayland_display)) {
+        line += " Per Wayland serve il plugin di Qt del pacchetto qt6-wayland.";
+    }
+    return line;
+}
 
 bool environment_names_a_display(const char* qpa_platform, const char* display,
                                  const char* wayland_display) {
@@ -63,7 +125,7 @@ bool environment_names_a_display(const char* qpa_platform, const char* display,
 DisplayGuard::DisplayGuard() {
     if (!environment_names_a_display(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
                                      std::getenv("WAYLAND_DISPLAY"))) {
-        exit_without_display();
+        exit_with_line(no_display_message);
     }
     held_messages().clear();
     m_previous = qInstallMessageHandler(holding_handler);

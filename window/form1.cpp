@@ -1,5 +1,6 @@
 #include "window/form1.hpp"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFont>
 #include <QLabel>
@@ -8,12 +9,20 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+#include <QTimer>
+#include <algorithm>
 #include <string>
 
 #include "analysis/input_word.hpp"
 #include "analysis/word_analysis.hpp"
 #include "window/cycle_announcer.hpp"
+#include "window/entry_guard.hpp"
 #include "window/option_group_keys.hpp"
+#include "window/text_contrast.hpp"
 
 namespace coincidenze {
 
@@ -65,11 +74,6 @@ void fit_auto_size(QLabel* label, const TwipsBox& empty_box) {
     // where it would count as a click on a blank area.
     widget->setAttribute(Qt::WA_NoMousePropagation);
 
-    if (item.colour) {
-        QPalette palette = widget->palette();
-        palette.setColor(QPalette::WindowText, QColor::fromRgb(*item.colour));
-        widget->setPalette(palette);
-    }
     if (item.font) {
         QFont font = widget->font();
         font.setFamily(qt_text(label_font_family));
@@ -80,6 +84,52 @@ void fit_auto_size(QLabel* label, const TwipsBox& empty_box) {
     }
     widget->setGeometry(pixels(item.box));
     return widget;
+}
+
+// The widest text a text box must show whole: five of the widest digit, as
+// many as the largest accepted entry has.
+[[nodiscard]] int widest_entry_width(const QFontMetrics& metrics) {
+    int widest = 0;
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+        widest = std::max(widest, metrics.horizontalAdvance(QChar(digit)));
+    }
+    return 5 * widest;
+}
+
+// The width at which a text box shows the widest entry without scrolling it,
+// as QLineEdit lays its text out: the style's frame and contents margins,
+// two pixels of margin on each side, the cursor and the last glyph's overhang.
+[[nodiscard]] int text_box_width_for_entries(const QLineEdit& box) {
+    const QFontMetrics metrics(box.font());
+    constexpr int line_edit_side_margin = 2;
+    const QMargins text_margins = box.textMargins();
+    const int text_width = widest_entry_width(metrics) + 2 * line_edit_side_margin +
+                           std::max(0, -metrics.minRightBearing()) + 1 + text_margins.left() +
+                           text_margins.right();
+    QStyleOptionFrame option;
+    option.initFrom(&box);
+    option.rect = QRect(0, 0, 10 * text_width, box.height());
+    option.lineWidth = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box);
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect contents = box.style()->subElementRect(QStyle::SE_LineEditContents, &option, &box);
+    return text_width + (option.rect.width() - contents.width());
+}
+
+// The width at which an option button draws its whole caption: the style
+// draws it clipped to the button's contents rectangle.
+[[nodiscard]] int option_width_for_caption(const QRadioButton& option) {
+    const QFontMetrics metrics(option.font());
+    const QString caption = option.text();
+    const int overhang = caption.isEmpty() ? 0 : std::max(0, -metrics.rightBearing(caption.back()));
+    const int text_width = metrics.horizontalAdvance(caption) + overhang;
+    QStyleOptionButton button;
+    button.initFrom(&option);
+    button.text = option.text();
+    button.rect = QRect(0, 0, 10 * text_width, option.height());
+    const QRect contents =
+        option.style()->subElementRect(QStyle::SE_RadioButtonContents, &button, &option);
+    return text_width + (button.rect.width() - contents.width());
 }
 
 template <class Widget>
@@ -97,6 +147,17 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     setAccessibleDescription(qt_text(form1_accessible_description));
     resize(pixels(form1_restored_client).size());
 
+    // The controls sit on a plain, transparent area in a frameless scroll
+    // area that fills the window; at the layout's size or larger nothing
+    // tells the two apart. The scroll area takes no focus, so a click on a
+    // blank point leaves the focus where it is.
+    m_scroll_area = new QScrollArea(this);
+    m_scroll_area->setFrameShape(QFrame::NoFrame);
+    m_scroll_area->setFocusPolicy(Qt::NoFocus);
+    m_scroll_area->setWidgetResizable(true);
+    m_layout_area = new QWidget;
+    m_layout_area->installEventFilter(this);
+
     // Qt's focus chain follows creation order, so the controls are created
     // in tab-index order (QWidget::setTabOrder cannot move a widget ahead in
     // the chain in Qt 6.4); raising them afterwards in table order restores
@@ -106,7 +167,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
         by_tab_index.at(static_cast<std::size_t>(form1_controls[i].tab_index)) = i;
     }
     for (const std::size_t i : by_tab_index) {
-        m_controls.at(i) = create_control(form1_controls[i], this);
+        m_controls.at(i) = create_control(form1_controls[i], m_layout_area);
     }
     for (QWidget* widget : m_controls) {
         widget->raise();
@@ -144,6 +205,27 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
 
     m_announcer = new CycleAnnouncer(this);
 
+    auto* guard = new EntryGuard(m_text1);
+    connect(guard, &EntryGuard::too_long, this, &Form1::refuse_long_entry);
+
+    apply_text_colours();
+    fit_input_boxes();
+    m_refit = new QTimer(this);
+    m_refit->setSingleShot(true);
+    m_refit->setInterval(0);
+    connect(m_refit, &QTimer::timeout, this, [this] {
+        fit_input_boxes();
+        fit_layout_area();
+    });
+    m_scroll_area->setWidget(m_layout_area);
+    fit_layout_area();
+    // Keyboard focus that moves to a control out of view brings it in.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* /*old*/, QWidget* now) {
+        if (now != nullptr && m_layout_area->isAncestorOf(now)) {
+            m_scroll_area->ensureWidgetVisible(now);
+        }
+    });
+
     form_load();
 }
 
@@ -174,56 +256,150 @@ void Form1::set_caption(std::size_t row, const QString& text) {
     label->setText(text);
     if (form1_controls.at(row).auto_size == AutoSize::FitsText) {
         fit_auto_size(label, form1_controls.at(row).box);
+        fit_layout_area();
     }
 }
 
 void Form1::refuse_manual_entry() {
+    open_warning(tr("Valore non accettato"), tr("Y deve essere un numero intero da 0 a 65535."),
+                 true);
+}
+
+void Form1::refuse_long_entry() {
+    open_warning(tr("Testo troppo lungo"),
+                 tr("Y (manuale) contiene al massimo %1 caratteri: il testo non \u00e8 stato "
+                    "inserito e la casella \u00e8 rimasta com'era.")
+                     .arg(entry_length_limit),
+                 false);
+}
+
+void Form1::open_warning(const QString& title, const QString& text, bool select_entry) {
     if (m_refusal != nullptr) {
         return;
     }
     // Window-modal and shown without a nested event loop: the click handler
     // returns at once, and the window takes no clicks until the box closes.
-    m_refusal =
-        new QMessageBox(QMessageBox::Warning, tr("Valore non accettato"),
-                        tr("Y deve essere un numero intero da 0 a 65535."), QMessageBox::Ok, this);
+    m_refusal = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
     m_refusal->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_refusal, &QMessageBox::finished, this, [this] {
+    connect(m_refusal, &QMessageBox::finished, this, [this, select_entry] {
         m_refusal = nullptr;
         // Hand the window back explicitly: not every platform reactivates the
         // parent of a closed modal box, and focus only shows in an active window.
         activateWindow();
         m_text1->setFocus(Qt::OtherFocusReason);
-        m_text1->selectAll();
+        if (select_entry) {
+            m_text1->selectAll();
+        }
     });
     m_refusal->open();
 }
 
-void Form1::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    // While the warning is open the window takes no input, yet a click on it
-    // or Alt+Tab can make it the active window, and the keyboard would then
-    // reach nothing. Hand activation straight back to the warning.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_refusal != nullptr) {
-        m_refusal->activateWindow();
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_layout_area) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            layout_press(*static_cast<QMouseEvent*>(event));
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            layout_release(*static_cast<QMouseEvent*>(event));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::layout_press(const QMouseEvent& event) {
+    m_left_pressed_on_blank = event.button() == Qt::LeftButton && event.buttons() == Qt::LeftButton;
+}
+
+void Form1::layout_release(const QMouseEvent& event) {
+    const bool was_pressed = m_left_pressed_on_blank;
+    m_left_pressed_on_blank = false;
+    // The release must come back over a blank point of the layout, as a
+    // button's click requires the release over the button.
+    const QPoint at = event.position().toPoint();
+    if (was_pressed && event.button() == Qt::LeftButton && m_layout_area->rect().contains(at) &&
+        m_layout_area->childAt(at) == nullptr) {
+        form_Click();
     }
 }
 
-void Form1::mousePressEvent(QMouseEvent* event) {
-    m_left_pressed_on_blank =
-        event->button() == Qt::LeftButton && event->buttons() == Qt::LeftButton;
-    event->accept();
+void Form1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    switch (event->type()) {
+        case QEvent::ActivationChange:
+            // While a warning is open the window takes no input, yet a click
+            // on it or Alt+Tab can make it the active window, and the
+            // keyboard would then reach nothing. Hand activation straight
+            // back to the warning.
+            if (isActiveWindow() && m_refusal != nullptr) {
+                m_refusal->activateWindow();
+            }
+            break;
+        case QEvent::PaletteChange:
+            // Also the desktop switching between light and dark.
+            apply_text_colours();
+            break;
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+            // The controls learn of the change after the window does.
+            if (m_refit != nullptr) {
+                m_refit->start();
+            }
+            break;
+        default:
+            break;
+    }
 }
 
-void Form1::mouseReleaseEvent(QMouseEvent* event) {
-    const bool was_pressed = m_left_pressed_on_blank;
-    m_left_pressed_on_blank = false;
-    event->accept();
-    // The release must come back over a blank point of the window, as a
-    // button's click requires the release over the button.
-    const QPoint at = event->position().toPoint();
-    if (was_pressed && event->button() == Qt::LeftButton && rect().contains(at) &&
-        childAt(at) == nullptr) {
-        form_Click();
+void Form1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_scroll_area->setGeometry(rect());
+}
+
+void Form1::fit_layout_area() {
+    QRect extent;
+    for (const ControlRow& item : form1_controls) {
+        extent |= pixels(item.box);
+    }
+    extent |= m_layout_area->childrenRect();
+    const QSize least(extent.right() + 1, extent.bottom() + 1);
+    if (m_layout_area->minimumSize() != least) {
+        m_layout_area->setMinimumSize(least);
+        // The scroll area sizes its widget again only when told to.
+        m_scroll_area->setWidgetResizable(true);
+    }
+}
+
+void Form1::fit_input_boxes() {
+    for (std::size_t i = 0; i < form1_controls.size(); ++i) {
+        const ControlRow& item = form1_controls[i];
+        QWidget* widget = m_controls.at(i);
+        int needed = 0;
+        if (item.kind == ControlKind::OptionButton) {
+            needed = option_width_for_caption(*qobject_cast<QRadioButton*>(widget));
+        } else if (item.kind == ControlKind::TextBox) {
+            needed = text_box_width_for_entries(*qobject_cast<QLineEdit*>(widget));
+        } else {
+            continue;
+        }
+        const QRect box = pixels(item.box);
+        widget->setGeometry(
+            QRect(box.topLeft(), QSize(std::max(box.width(), needed), box.height())));
+    }
+}
+
+void Form1::apply_text_colours() {
+    const QColor window = palette().color(backgroundRole());
+    const Rgb background = window.rgb() & 0xFFFFFFU;
+    for (std::size_t i = 0; i < form1_controls.size(); ++i) {
+        if (const std::optional<Rgb> designed = form1_controls[i].colour) {
+            QWidget* widget = m_controls.at(i);
+            QPalette palette = widget->palette();
+            palette.setColor(QPalette::WindowText,
+                             QColor::fromRgb(readable_text_colour(*designed, background)));
+            widget->setPalette(palette);
+        }
     }
 }
 

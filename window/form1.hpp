@@ -12,6 +12,8 @@ class QLabel;
 class QLineEdit;
 class QMessageBox;
 class QRadioButton;
+class QScrollArea;
+class QTimer;
 
 namespace coincidenze {
 
@@ -40,13 +42,18 @@ class Form1 final : public QWidget {
     // and announces nothing; a warning says so and hands Text1 back, selected.
     void form_Click();
 
-    // The warning about a refused manual entry while it is shown, else null.
+    // The warning about a refused manual entry, or about a text too long for
+    // Text1, while it is shown, else null.
     [[nodiscard]] QMessageBox* refusal_message() const { return m_refusal; }
 
+    // The controls live on this area's widget, which fills the window and is
+    // never smaller than the layout: scroll bars show when the window is.
+    [[nodiscard]] QScrollArea* scroll_area() const { return m_scroll_area; }
+
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     // The rows of the captions a click writes.
@@ -57,7 +64,22 @@ class Form1 final : public QWidget {
     // Sets a label's text and, for an auto-sized label, fits its box to it.
     void set_caption(std::size_t row, const QString& text);
     void refuse_manual_entry();
+    void refuse_long_entry();
+    void open_warning(const QString& title, const QString& text, bool select_entry);
 
+    // Blank-area clicks, as the layout area sees them.
+    void layout_press(const QMouseEvent& event);
+    void layout_release(const QMouseEvent& event);
+    // The layout's extent, or more where controls reach further.
+    void fit_layout_area();
+    // Option buttons and Text1 grow rightwards when the style needs more
+    // room than their table box.
+    void fit_input_boxes();
+    // The table's text colours, made legible on the window's background.
+    void apply_text_colours();
+
+    QScrollArea* m_scroll_area = nullptr;
+    QWidget* m_layout_area = nullptr;
     std::array<QWidget*, form1_controls.size()> m_controls{};
     QRadioButton* m_option1 = nullptr;
     QRadioButton* m_option2 = nullptr;
@@ -68,6 +90,8 @@ class Form1 final : public QWidget {
     // A click is a left press and release both on a blank area; a press that
     // started elsewhere (or with another button) makes the release no click.
     bool m_left_pressed_on_blank = false;
+    // Refits the input boxes once the controls have taken a new style or font.
+    QTimer* m_refit = nullptr;
 };
 
 }  // namespace coincidenze

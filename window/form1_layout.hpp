@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "window/text_contrast.hpp"
+
 namespace coincidenze {
 
 // Window geometry is designed in twips; 15 twips are one pixel at 96 dpi.
@@ -30,9 +32,6 @@ struct TwipsBox {
     int width = 0;
     int height = 0;
 };
-
-// An RGB text colour, 0xRRGGBB.
-using Rgb = std::uint32_t;
 
 struct LabelFont {
     double points = 0.0;

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Starts weston with its headless backend on a socket of its own, then, with
+# Qt's Wayland plugin: the program as a user starts it (it must still be up
+# after a few seconds, having said nothing), and the Wayland window test.
+# Exits 77, which ctest reports as skipped, where weston is missing.
+#
+# Usage: run_under_weston.sh PROGRAM WAYLAND_TEST
+set -euo pipefail
+program="$1"
+window_test="$2"
+
+if ! command -v weston >/dev/null 2>&1; then
+    echo "SKIPPED: weston is not installed (Debian package weston); the Wayland test needs it"
+    exit 77
+fi
+
+runtime="$(mktemp -d)"
+chmod 700 "$runtime"
+socket="coincidenze-test-$$"
+cleanup() {
+    [[ -n "${program_pid:-}" ]] && kill "$program_pid" 2>/dev/null
+    [[ -n "${weston_pid:-}" ]] && kill "$weston_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$runtime"
+}
+trap cleanup EXIT
+
+XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --socket="$socket" \
+    --width=1280 --height=1024 --idle-time=0 --log="$runtime/weston.log" &
+weston_pid=$!
+for _ in $(seq 100); do
+    [[ -S "$runtime/$socket" ]] && break
+    kill -0 "$weston_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [[ ! -S "$runtime/$socket" ]]; then
+    echo "weston did not open its socket:" >&2
+    cat "$runtime/weston.log" >&2
+    exit 1
+fi
+
+export XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland
+unset DISPLAY
+
+"$program" >"$runtime/program.out" 2>"$runtime/program.err" &
+program_pid=$!
+sleep 3
+if ! kill -0 "$program_pid" 2>/dev/null; then
+    echo "the program did not stay up under Wayland:" >&2
+    cat "$runtime/program.err" >&2
+    exit 1
+fi
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+program_pid=""
+if [[ -s "$runtime/program.err" ]]; then
+    echo "the program complained under Wayland:" >&2
+    cat "$runtime/program.err" >&2
+    exit 1
+fi
+echo "the program stayed up under Wayland for 3 s with nothing on standard error"
+
+"$window_test"

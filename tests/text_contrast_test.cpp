@@ -1,0 +1,161 @@
+#include "window/text_contrast.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "tests/support/case_name.hpp"
+
+namespace coincidenze {
+namespace {
+
+constexpr Rgb white = 0xFFFFFF;
+constexpr Rgb black = 0x000000;
+constexpr Rgb blue = 0x0000FF;
+constexpr Rgb orange = 0xFF8000;
+constexpr Rgb cyan = 0x00FFFF;
+// The window backgrounds of Qt's Fusion style and of Adwaita-Dark.
+constexpr Rgb fusion_light = 0xEFEFEF;
+constexpr Rgb adwaita_dark = 0x353535;
+
+double channel(Rgb colour, unsigned shift) {
+    return static_cast<double>((colour >> shift) & 0xFFU);
+}
+
+// Hue as an angle on the colour wheel, worked out from the channel
+// differences rather than the HSL sectors the rule uses; it is unchanged
+// when a colour only grows lighter at the same saturation.
+double hue_degrees(Rgb colour) {
+    const double r = channel(colour, 16);
+    const double g = channel(colour, 8);
+    const double b = channel(colour, 0);
+    const double angle = std::atan2(std::sqrt(3.0) * (g - b), 2.0 * r - g - b);
+    return std::fmod(angle * 180.0 / std::numbers::pi + 360.0, 360.0);
+}
+
+double hsl_lightness(Rgb colour) {
+    const double r = channel(colour, 16);
+    const double g = channel(colour, 8);
+    const double b = channel(colour, 0);
+    return (std::max({r, g, b}) + std::min({r, g, b})) / 510.0;
+}
+
+TEST(Contrast, KnownWcagValues) {
+    EXPECT_DOUBLE_EQ(relative_luminance(white), 1.0);
+    EXPECT_DOUBLE_EQ(relative_luminance(black), 0.0);
+    EXPECT_DOUBLE_EQ(contrast_ratio(black, white), 21.0);
+    EXPECT_DOUBLE_EQ(contrast_ratio(white, black), 21.0);
+    EXPECT_DOUBLE_EQ(contrast_ratio(blue, blue), 1.0);
+    // The usual reference pair: #767676 is the lightest grey that reads on
+    // white, #777777 just misses.
+    EXPECT_GE(contrast_ratio(0x767676, white), 4.5);
+    EXPECT_LT(contrast_ratio(0x777777, white), 4.5);
+    EXPECT_NEAR(contrast_ratio(blue, white), 8.59, 0.01);
+}
+
+TEST(Contrast, DarkBackgroundIsWhereWhiteReadsBetter) {
+    EXPECT_TRUE(is_dark_background(black));
+    EXPECT_TRUE(is_dark_background(adwaita_dark));
+    EXPECT_FALSE(is_dark_background(white));
+    EXPECT_FALSE(is_dark_background(fusion_light));
+    // The crossing lies between these two greys.
+    EXPECT_TRUE(is_dark_background(0x757575));
+    EXPECT_FALSE(is_dark_background(0x767676));
+}
+
+struct ColourCase {
+    const char* name;
+    Rgb designed;
+    Rgb background;
+    bool changes;
+};
+
+class ReadableColour : public testing::TestWithParam<ColourCase> {};
+
+TEST_P(ReadableColour, KeepsOrLightensToTheLeastContrast) {
+    const ColourCase& c = GetParam();
+    const Rgb shown = readable_text_colour(c.designed, c.background);
+    if (!c.changes) {
+        EXPECT_EQ(shown, c.designed);
+        return;
+    }
+    EXPECT_NE(shown, c.designed);
+    const double contrast = contrast_ratio(shown, c.background);
+    EXPECT_GE(contrast, minimum_text_contrast);
+    // The least lightness that reads, not simply white.
+    EXPECT_LT(contrast, minimum_text_contrast + 0.25);
+    EXPECT_GT(hsl_lightness(shown), hsl_lightness(c.designed));
+    const double designed_hue = hue_degrees(c.designed);
+    const double turned = std::abs(hue_degrees(shown) - designed_hue);
+    EXPECT_LE(std::min(turned, 360.0 - turned), 2.0) << std::hex << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReadableColour,
+    testing::Values(
+        // On a light window the designed colours stay, even those that read
+        // poorly there: that is how the window was designed.
+        ColourCase{.name = "BlueOnFusionLight",
+                   .designed = blue,
+                   .background = fusion_light,
+                   .changes = false},
+        ColourCase{
+            .name = "OrangeOnWhite", .designed = orange, .background = white, .changes = false},
+        ColourCase{.name = "CyanOnFusionLight",
+                   .designed = cyan,
+                   .background = fusion_light,
+                   .changes = false},
+        ColourCase{.name = "BlueOnGreyJustLight",
+                   .designed = blue,
+                   .background = 0x767676,
+                   .changes = false},
+        // On a dark window a colour that already reads stays.
+        ColourCase{.name = "OrangeOnAdwaitaDark",
+                   .designed = orange,
+                   .background = adwaita_dark,
+                   .changes = false},
+        ColourCase{.name = "CyanOnBlack", .designed = cyan, .background = black, .changes = false},
+        // The others lighten, hue kept.
+        ColourCase{.name = "BlueOnAdwaitaDark",
+                   .designed = blue,
+                   .background = adwaita_dark,
+                   .changes = true},
+        ColourCase{.name = "BlueOnBlack", .designed = blue, .background = black, .changes = true},
+        ColourCase{.name = "BlueOnGreyJustDark",
+                   .designed = blue,
+                   .background = 0x757575,
+                   .changes = true},
+        ColourCase{.name = "DarkRedOnNearBlack",
+                   .designed = 0x800000,
+                   .background = 0x1E1E1E,
+                   .changes = true},
+        ColourCase{.name = "OrangeOnMidDarkGrey",
+                   .designed = orange,
+                   .background = 0x5A5A5A,
+                   .changes = true},
+        ColourCase{.name = "GreyOnDarkGrey",
+                   .designed = 0x404040,
+                   .background = 0x202020,
+                   .changes = true}),
+    testing_support::CaseName{});
+
+// Every dark grey, every designed colour of the layout and a few others:
+// the result always reads.
+TEST(ReadableColourSweep, EveryDarkGreyBackgroundReads) {
+    for (const Rgb designed : {blue, orange, cyan, Rgb{0xFF0000}, Rgb{0x008000}, Rgb{0x000000}}) {
+        for (Rgb level = 0; level <= 0xFF; ++level) {
+            const Rgb background = level * 0x010101U;
+            if (!is_dark_background(background)) {
+                break;
+            }
+            const Rgb shown = readable_text_colour(designed, background);
+            ASSERT_GE(contrast_ratio(shown, background), minimum_text_contrast)
+                << std::hex << designed << " on " << background << " gave " << shown;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace coincidenze

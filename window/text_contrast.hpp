@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+// The rule that keeps the layout's fixed text colours legible on any window
+// background. Plain RGB in and out, so it is tested without Qt.
+namespace coincidenze {
+
+// An RGB colour, 0xRRGGBB.
+using Rgb = std::uint32_t;
+
+// WCAG 2's least contrast for body text.
+inline constexpr double minimum_text_contrast = 4.5;
+
+// WCAG 2 relative luminance, 0 for black to 1 for white.
+[[nodiscard]] double relative_luminance(Rgb colour);
+
+// WCAG 2 contrast ratio, 1 (equal luminance) to 21 (black on white).
+[[nodiscard]] double contrast_ratio(Rgb first, Rgb second);
+
+// A background is dark when white text would stand out on it more than
+// black text: below a luminance of about 0.18.
+[[nodiscard]] bool is_dark_background(Rgb background);
+
+// The colour to draw a label's fixed `designed` text colour in. The colours
+// were chosen for a light window, so on a light background they stay as
+// they are. On a dark one, a colour that reaches the least contrast stays
+// as well; any other keeps its hue and saturation and takes the smallest
+// lightness (HSL) that reaches it, which always exists since white does.
+[[nodiscard]] Rgb readable_text_colour(Rgb designed, Rgb background);
+
+}  // namespace coincidenze
