@@ -78,15 +78,11 @@ class Form1AccessibilityTest : public QObject {
 };
 
 void Form1AccessibilityTest::init() {
-    m_window = std::make_unique<TestWindow>();
-    m_form = m_window->form();
-    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QVERIFY(open_test_window(m_window, m_form));
 }
 
 void Form1AccessibilityTest::cleanup() {
-    const QString leftovers = m_window->leftovers();
-    m_window.reset();
-    QVERIFY2(leftovers.isEmpty(), qPrintable("left behind: " + leftovers));
+    close_test_window(m_window);
 }
 
 void Form1AccessibilityTest::controls_are_named_data() {

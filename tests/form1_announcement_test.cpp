@@ -102,16 +102,12 @@ void Form1AnnouncementTest::initTestCase() {
 void Form1AnnouncementTest::init() {
     // Built with updates already flowing, as under a screen reader that runs
     // before the program starts.
-    m_window = std::make_unique<TestWindow>();
-    m_form = m_window->form();
-    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QVERIFY(open_test_window(m_window, m_form));
     recorded().clear();
 }
 
 void Form1AnnouncementTest::cleanup() {
-    const QString leftovers = m_window->leftovers();
-    m_window.reset();
-    QVERIFY2(leftovers.isEmpty(), qPrintable("left behind: " + leftovers));
+    close_test_window(m_window);
 }
 
 void Form1AnnouncementTest::each_cycle_is_announced_data() {

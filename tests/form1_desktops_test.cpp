@@ -121,11 +121,7 @@ class Form1DesktopsTest : public QObject {
     [[nodiscard]] QWidget* layout_area() const { return m_form->scroll_area()->widget(); }
     void click_at(QPoint at) const { testing_support::click_at(*m_form, at); }
     // A fresh window under the application's style as it is now.
-    void open_window() {
-        m_window = std::make_unique<TestWindow>();
-        m_form = m_window->form();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form));
-    }
+    void open_window() { QVERIFY(open_test_window(m_window, m_form)); }
     // A point of the layout, in window coordinates as it is scrolled now.
     [[nodiscard]] QPoint in_window(QPoint layout_point) const {
         return layout_area()->mapTo(m_form, layout_point);
@@ -170,9 +166,7 @@ void Form1DesktopsTest::init() {
 }
 
 void Form1DesktopsTest::cleanup() {
-    const QString leftovers = m_window->leftovers();
-    m_window.reset();
-    QVERIFY2(leftovers.isEmpty(), qPrintable("left behind: " + leftovers));
+    close_test_window(m_window);
 }
 
 void Form1DesktopsTest::scroll_bars_show_only_when_the_window_is_smaller_data() {

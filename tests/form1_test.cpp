@@ -92,15 +92,11 @@ class Form1Test : public QObject {
 };
 
 void Form1Test::init() {
-    m_window = std::make_unique<TestWindow>();
-    m_form = m_window->form();
-    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QVERIFY(open_test_window(m_window, m_form));
 }
 
 void Form1Test::cleanup() {
-    const QString leftovers = m_window->leftovers();
-    m_window.reset();
-    QVERIFY2(leftovers.isEmpty(), qPrintable("left behind: " + leftovers));
+    close_test_window(m_window);
 }
 
 void Form1Test::start_state() {

@@ -192,4 +192,20 @@ class TestWindow {
     StrayWindowWatchdog m_watchdog;
 };
 
+// A test's window from its init(): opened, then waited for until the
+// platform has activated it (false if it never was).
+[[nodiscard]] inline bool open_test_window(std::unique_ptr<TestWindow>& window, Form1*& form) {
+    window = std::make_unique<TestWindow>();
+    form = window->form();
+    return QTest::qWaitForWindowActive(form);
+}
+
+// A test's window at its cleanup(): closed, and the test failed for
+// anything it left behind.
+inline void close_test_window(std::unique_ptr<TestWindow>& window) {
+    const QString leftovers = window->leftovers();
+    window.reset();
+    QVERIFY2(leftovers.isEmpty(), qPrintable("left behind: " + leftovers));
+}
+
 }  // namespace coincidenze::testing_support
