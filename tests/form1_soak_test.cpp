@@ -773,10 +773,13 @@ bool Soak::handle_refusal(const QStringList& labels_before, const QString& entry
     }
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (m_form.refusal_message() != nullptr || (watched && watched->isVisible())) {
+    // Read the guard once: its null test and a later -> would each read it
+    // afresh, so nothing ties the pointer used to the pointer tested.
+    const QMessageBox* const left_over = watched.data();
+    if (m_form.refusal_message() != nullptr || (left_over != nullptr && left_over->isVisible())) {
         return fail(QStringLiteral("the refusal message did not close"));
     }
-    if (watched) {
+    if (left_over != nullptr) {
         return fail(QStringLiteral("the closed refusal message was not deleted"));
     }
     if (QApplication::activeModalWidget() != nullptr) {
