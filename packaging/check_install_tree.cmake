@@ -1,5 +1,5 @@
 # Installs the build into a scratch prefix and checks that it holds exactly the files a desktop
-# needs, and that they point at one another: the menu entry at the program and the icon, the
+# and man(1) need, and that they point at one another: the menu entry at the program and the icon, the
 # metainfo at the menu entry and the program.
 #
 # Expects BUILD_DIR, PREFIX, APP_ID, EXECUTABLE (file name of the program) and VERSION.
@@ -23,7 +23,8 @@ endif()
 set(desktop_rel "share/applications/${APP_ID}.desktop")
 set(icon_rel "share/icons/hicolor/scalable/apps/${APP_ID}.svg")
 set(metainfo_rel "share/metainfo/${APP_ID}.metainfo.xml")
-set(expected "bin/${EXECUTABLE}" "${desktop_rel}" "${icon_rel}" "${metainfo_rel}")
+set(manpage_rel "share/man/man1/${EXECUTABLE}.1")
+set(expected "bin/${EXECUTABLE}" "${desktop_rel}" "${icon_rel}" "${metainfo_rel}" "${manpage_rel}")
 list(SORT expected)
 
 # Exactly these files: anything more would end up in the Debian package too.

@@ -1,23 +1,48 @@
 #!/usr/bin/env bash
-# Builds the release preset and turns it into a Debian package; prints the package's path.
-# Needs dpkg-dev for dpkg-shlibdeps, which works out the library dependencies.
+# Builds the Debian package the way Debian does, with dpkg-buildpackage from
+# debian/ (the test suite runs during the build), and prints the path of the
+# .deb as its only line on standard output; the build's log goes to standard
+# error.
+#
+# dpkg-buildpackage writes the package into the folder above the tree it
+# builds. So that the package lands inside this checkout rather than beside
+# it, the tree is copied to build/deb/coincidenze-VERSION and built there: the
+# package is build/deb/coincidenze_VERSION_ARCH.deb. A copy also keeps the
+# build's own files out of the checkout, and starts from a clean tree every
+# time.
 set -euo pipefail
-
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
-cmake --preset release
-cmake --build --preset release
+bash scripts/install-deps.sh package >&2
 
-build_dir="$root/build/release"
-# A package left from an earlier version would otherwise be mistaken for this one.
-rm -f "$build_dir"/coincidenze_*.deb
-(cd "$build_dir" && cpack -G DEB)
+version="$(dpkg-parsechangelog --show-field Version)"
+arch="$(dpkg-architecture --query DEB_HOST_ARCH)"
+out="$root/build/deb"
+tree="$out/coincidenze-$version"
+rm -rf "$out"
+mkdir -p "$tree"
 
-shopt -s nullglob
-debs=("$build_dir"/coincidenze_*.deb)
-if [[ ${#debs[@]} -ne 1 ]]; then
-    echo "build-deb: expected one coincidenze_*.deb in $build_dir, found ${#debs[@]}" >&2
+# The files of the project: those git tracks or would track (so local edits
+# are built, and build folders and ignored files stay out); without git, the
+# whole tree less its build folder.
+if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -C "$root" ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' file; do
+            # A tracked file deleted in the work tree is left out, as it would be from a commit.
+            [[ -e "$file" || -L "$file" ]] && printf '%s\0' "$file"
+        done |
+        tar --create --null --files-from=- --file=- | tar --extract --file=- --directory="$tree"
+else
+    tar --create --exclude=./build --exclude=./.git --file=- . |
+        tar --extract --file=- --directory="$tree"
+fi
+
+(cd "$tree" && dpkg-buildpackage -us -uc -b) >&2
+
+deb="$out/coincidenze_${version}_${arch}.deb"
+if [[ ! -f "$deb" ]]; then
+    echo "build-deb: dpkg-buildpackage made no $deb" >&2
     exit 1
 fi
-echo "${debs[0]}"
+echo "$deb"

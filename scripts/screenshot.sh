@@ -4,18 +4,33 @@
 # after a click in manual mode with 255 typed. With --dark, docs/window-dark.png:
 # the same under the Adwaita-Dark style and its dark palette.
 #
-# Usage: scripts/screenshot.sh [--dark] [path/to/coincidenze]   (default: builds it)
+# Usage: scripts/screenshot.sh [--dark] [--output FILE] [path/to/coincidenze]
+#   --output FILE  write the picture there instead (its folder must exist)
+#   the program defaults to a fresh build of the default preset
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cd "$root"
 
-output=docs/window.png
+output="$root/docs/window.png"
+custom_output=""
 style=()
-if [[ "${1:-}" == "--dark" ]]; then
-    shift
-    output=docs/window-dark.png
-    style=(QT_STYLE_OVERRIDE=Adwaita-Dark)
-fi
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+        --dark)
+            output="$root/docs/window-dark.png"
+            style=(QT_STYLE_OVERRIDE=Adwaita-Dark)
+            shift
+            ;;
+        --output)
+            [[ $# -ge 2 ]] || { echo "usage: $0 [--dark] [--output FILE] [path/to/coincidenze]" >&2; exit 2; }
+            # Relative to where the script was started, not to the repository.
+            custom_output="$(realpath -m -- "$2")"
+            shift 2
+            ;;
+        *) break ;;
+    esac
+done
+if [[ -n "$custom_output" ]]; then output="$custom_output"; fi
+cd "$root"
 
 bash scripts/install-deps.sh build screenshot
 program="${1:-}"
@@ -55,6 +70,5 @@ xdotool type --delay 50 "255"
 click 400 40
 sleep 0.5
 
-mkdir -p docs
 import -window root "$output"
 echo "wrote $output"

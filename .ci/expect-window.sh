@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs a command that opens the program's window on $DISPLAY (start this
+# under xvfb-run), waits until the window shows, checks it and ends the
+# command. Fails if the command ends first or no window shows in time.
+#
+# Usage: .ci/expect-window.sh SECONDS COMMAND...
+#   SECONDS  how long the command may take to show the window; a command
+#            that builds the program first needs minutes
+set -euo pipefail
+
+limit="$1"
+shift
+[[ -n "${DISPLAY:-}" ]] || { echo "expect-window: no DISPLAY; run it under xvfb-run" >&2; exit 2; }
+work="$(mktemp -d)"
+
+# A session of its own, so that ending it also ends whatever the command
+# started (a script that builds, then the program).
+setsid "$@" &
+pid=$!
+stop() {
+    kill -TERM -- "-$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+trap 'stop; rm -rf "$work"' EXIT
+
+deadline=$((SECONDS + limit))
+window=""
+while [[ -z "$window" ]]; do
+    if ! kill -0 "$pid" 2>/dev/null; then
+        status=0
+        wait "$pid" || status=$?
+        echo "expect-window: '$*' ended with status $status before a window showed" >&2
+        exit 1
+    fi
+    if ((SECONDS >= deadline)); then
+        echo "expect-window: no window titled Form1 within $limit s of '$*'" >&2
+        exit 1
+    fi
+    sleep 0.2
+    window="$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)"
+done
+
+# Shown: mapped and viewable, of the window class the desktop entry names,
+# and holding its controls (a blank or black picture has one colour only).
+xwininfo -id "$window" >"$work/info"
+grep -q 'Map State: IsViewable' "$work/info" || { echo "expect-window: the window is not viewable" >&2; exit 1; }
+xprop -id "$window" WM_CLASS | grep -q '"coincidenze"' ||
+    { echo "expect-window: the window's class is not coincidenze" >&2; exit 1; }
+sleep 1
+import -window "$window" "$work/window.png"
+colours="$(identify -format '%k' "$work/window.png")"
+((colours > 1)) || { echo "expect-window: the window shows nothing but one colour" >&2; exit 1; }
+kill -0 "$pid" 2>/dev/null || { echo "expect-window: the command ended right after showing the window" >&2; exit 1; }
+echo "expect-window: window $window of '$*' shown ($(grep -E 'Width|Height' "$work/info" | tr -s ' \n' ' ')), $colours colours; ending it"
