@@ -42,7 +42,8 @@ fi
 
 work="$(mktemp -d)"
 cleanup() {
-    [[ -n "${app_pid:-}" ]] && kill "$app_pid" 2>/dev/null
+    # The program may already have ended with the X server, stopped first.
+    if [[ -n "${app_pid:-}" ]]; then kill "$app_pid" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
