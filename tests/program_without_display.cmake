@@ -3,10 +3,17 @@
 # aborting. With no display named the line says so and how to get one;
 # with a display named that fails, it names it and passes on Qt's reason.
 #
-# Expects PROGRAM, CASE and WORK_DIR (a scratch directory for this case).
-file(REMOVE_RECURSE "${WORK_DIR}")
-file(MAKE_DIRECTORY "${WORK_DIR}")
-set(runtime_dir XDG_RUNTIME_DIR=${WORK_DIR})
+# Expects PROGRAM and CASE.
+
+# The runtime folder holds the Wayland socket names, and a socket's path must
+# fit in 108 bytes: past that libwayland prints a line of its own. The build
+# tree can be deeper than that (a Debian package build's is), so the folder
+# is a short one under /tmp, removed once the program has run.
+string(RANDOM LENGTH 10 suffix)
+set(runtime "/tmp/coincidenze-test-${suffix}")
+file(MAKE_DIRECTORY "${runtime}")
+file(CHMOD "${runtime}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(runtime_dir XDG_RUNTIME_DIR=${runtime})
 if(CASE STREQUAL "no_display_named")
     set(environment --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM)
     set(expected "display grafico" "xvfb-run")
@@ -24,7 +31,7 @@ elseif(CASE STREQUAL "wayland_socket_missing")
     set(expected "WAYLAND_DISPLAY=no-such-compositor" "Failed to create wl_display")
 elseif(CASE STREQUAL "wayland_socket_not_served")
     # The socket's name exists, but nothing answers on it.
-    file(WRITE "${WORK_DIR}/not-a-compositor" "")
+    file(WRITE "${runtime}/not-a-compositor" "")
     set(environment --unset=DISPLAY ${runtime_dir} WAYLAND_DISPLAY=not-a-compositor
         QT_QPA_PLATFORM=wayland)
     set(expected "WAYLAND_DISPLAY=not-a-compositor" "Failed to create wl_display")
@@ -45,6 +52,7 @@ execute_process(
     OUTPUT_VARIABLE out
     ERROR_VARIABLE err
     TIMEOUT 30)
+file(REMOVE_RECURSE "${runtime}")
 
 if(NOT status EQUAL 1)
     message(FATAL_ERROR "expected exit status 1, got '${status}'\nstderr:\n${err}")
