@@ -5,6 +5,6 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 bash scripts/install-deps.sh build
-cmake --preset default
-cmake --build --preset default --target coincidenze
-exec "$root/build/default/window/coincidenze"
+source scripts/lib/program.sh
+program_path
+exec "$program"

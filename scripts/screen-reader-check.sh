@@ -16,12 +16,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 bash scripts/install-deps.sh build screen-reader
-program="${1:-}"
-if [[ -z "$program" ]]; then
-    cmake --preset default >/dev/null
-    cmake --build --preset default --target coincidenze
-    program="$root/build/default/window/coincidenze"
-fi
+source scripts/lib/program.sh
+program_path "${1:-}"
 
 work="$(mktemp -d)"
 pids=()

@@ -33,12 +33,8 @@ if [[ -n "$custom_output" ]]; then output="$custom_output"; fi
 cd "$root"
 
 bash scripts/install-deps.sh build screenshot
-program="${1:-}"
-if [[ -z "$program" ]]; then
-    cmake --preset default >/dev/null
-    cmake --build --preset default --target coincidenze
-    program="$root/build/default/window/coincidenze"
-fi
+source scripts/lib/program.sh
+program_path "${1:-}"
 
 work="$(mktemp -d)"
 cleanup() {
