@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTest>
 #include <algorithm>
 #include <array>
@@ -25,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/window_paints.hpp"
 #include "tests/support/form1_support.hpp"
 #include "window/form1.hpp"
 #include "window/startup.hpp"
@@ -33,26 +35,6 @@ namespace {
 
 using coincidenze::Form1;
 using namespace coincidenze::testing_support;
-
-// Counts the paint events the window itself receives; a cycle that did not
-// repaint the window would time less than a real click costs.
-class PaintCounter final : public QObject {
-  public:
-    explicit PaintCounter(QWidget& window) : m_window(window) { window.installEventFilter(this); }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &m_window && event->type() == QEvent::Paint) {
-            ++m_paints;
-        }
-        return false;
-    }
-
-    [[nodiscard]] long paints() const { return m_paints; }
-
-  private:
-    QWidget& m_window;
-    long m_paints = 0;
-};
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "click_cycle_bench: %s\n", what);
@@ -86,18 +68,23 @@ enum class Cycle {
 // Runs `count` cycles, appending each one's time in nanoseconds to `times`
 // unless it is null. Every cycle must repaint the window, and every click must
 // leave the captions showing an analysis.
-void run_cycles(Form1& form, const PaintCounter& counter, Cycle cycle, int count,
-                const QString& expected_input, std::vector<qint64>* times) {
+void run_cycles(Form1& form, const coincidenze::bench::WindowPaints& counter, Cycle cycle,
+                int count, const QString& expected_input, std::vector<qint64>* times) {
+    // Everything the window shows lies on its layout area, which covers the
+    // window; the window itself has nothing of its own left to paint.
+    QWidget* const layout_area = form.scroll_area()->widget();
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < count; ++i) {
         const long paints_before = counter.paints();
         const qint64 start = timer.nsecsElapsed();
         if (cycle == Cycle::click) {
-            QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, blank_point);
-            QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, blank_point);
+            // Through the window, so Qt finds the widget under the point as
+            // it does for a user's click.
+            QTest::mousePress(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, blank_point);
+            QTest::mouseRelease(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, blank_point);
         }
-        form.repaint();
+        layout_area->repaint();
         const qint64 end = timer.nsecsElapsed();
 
         if (counter.paints() == paints_before) {
@@ -165,7 +152,7 @@ int main(int argc, char* argv[]) {
     const int cycles = std::max(1, int_option(argc, argv, "--cycles", 5000));
     const int warmup = int_option(argc, argv, "--warmup", 200);
 
-    const PaintCounter counter(form);
+    const coincidenze::bench::WindowPaints counter(form);
     form.showMaximized();
     if (!QTest::qWaitForWindowExposed(&form)) {
         fail("the window was never shown");
@@ -173,7 +160,8 @@ int main(int argc, char* argv[]) {
     if (!QTest::qWaitFor([&] { return form.isMaximized() && form.rect().contains(blank_point); })) {
         fail("the window did not open maximised");
     }
-    if (form.childAt(blank_point) != nullptr) {
+    // A blank point shows the layout area itself, no control on it.
+    if (form.childAt(blank_point) != form.scroll_area()->widget()) {
         fail("the click point is not blank");
     }
     QCoreApplication::processEvents();

@@ -13,19 +13,23 @@
 # program's does. The machine may be noisy: compare the ratios within one run,
 # not the absolute figures across runs.
 #
-# Usage: bench/run-benchmarks.sh [--build-only]
+# Usage: bench/run-benchmarks.sh [--build-only | --smoke]
 #   --build-only  build every benchmark binary and run nothing
+#   --smoke       build, then run each probe once, briefly, under Xvfb with
+#                 openbox, to show that it works: no table, no goals (CI's use)
 # Environment: STARTUP_RUNS (default 40), MEMORY_RUNS (15), CLICK_CYCLES (5000)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 build_only=false
+smoke=false
 case "${1:-}" in
     "") ;;
     --build-only) build_only=true ;;
+    --smoke) smoke=true ;;
     *)
-        echo "usage: bench/run-benchmarks.sh [--build-only]" >&2
+        echo "usage: bench/run-benchmarks.sh [--build-only | --smoke]" >&2
         exit 2
         ;;
 esac
@@ -63,6 +67,21 @@ if xvfb_session_start 1280x1024x24; then
     x_ready=true
 fi
 
+# A probe that never sees its first frame would wait for ever; none takes
+# more than a few seconds.
+probe_limit=60
+
+if $smoke; then
+    $x_ready || exit 1
+    export QT_QPA_PLATFORM=xcb
+    for probe in "$form" "$baseline"; do
+        timeout "$probe_limit" "$probe" --print-size
+    done
+    timeout "$probe_limit" "$bin/click_cycle_bench" --cycles 50 --warmup 5
+    echo "run-benchmarks: every probe ran"
+    exit 0
+fi
+
 echo "== analysis micro benchmarks" >&2
 "$bin/analysis_bench" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
     --benchmark_format=json >"$work/analysis.json" 2>"$work/analysis.log"
@@ -70,8 +89,9 @@ echo "== analysis micro benchmarks" >&2
 if $x_ready; then
     export QT_QPA_PLATFORM=xcb
     # Both probes must measure a frame of the same, maximised size.
-    form_size="$("$form" --print-size 2>&1 | sed -n 's/^first paint: //p')"
-    baseline_size="$("$baseline" --print-size 2>&1 | sed -n 's/^first paint: //p')"
+    form_size="$(timeout "$probe_limit" "$form" --print-size 2>&1 | sed -n 's/^first paint: //p')"
+    baseline_size="$(timeout "$probe_limit" "$baseline" --print-size 2>&1 |
+        sed -n 's/^first paint: //p')"
     echo "first painted frame: Form1 $form_size, baseline $baseline_size" >&2
     if [[ -z "$form_size" || "$form_size" != "$baseline_size" ]]; then
         echo "run-benchmarks: the two probes painted different first frames" >&2

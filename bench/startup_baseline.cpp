@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "bench/first_paint_quit.hpp"
+#include "bench/window_paints.hpp"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

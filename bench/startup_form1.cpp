@@ -1,6 +1,6 @@
 // Start-up of the real window up to its first painted frame: the program's
 // own start, then the event loop ends after the first paint.
-#include "bench/first_paint_quit.hpp"
+#include "bench/window_paints.hpp"
 #include "window/startup.hpp"
 
 int main(int argc, char* argv[]) {
