@@ -118,13 +118,7 @@ print_spoken "screen reader started"
 # --- the program ------------------------------------------------------------
 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/app.log" 2>&1 &
 pids+=($!)
-window=""
-for _ in $(seq 100); do
-    window="$(xdotool search --name '^Form1$' 2>/dev/null | head -n 1 || true)"
-    [[ -n "$window" ]] && break
-    sleep 0.1
-done
-[[ -n "$window" ]] || { echo "the window did not appear" >&2; cat "$work/app.log" >&2; exit 1; }
+program_window "$work/app.log"
 print_spoken "window opened"
 
 key() { xdotool key --delay 150 "$@"; }

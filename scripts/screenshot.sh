@@ -49,13 +49,7 @@ xvfb_session_start 1280x1024x24
 
 env QT_QPA_PLATFORM=xcb "${style[@]}" "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
-window=""
-for _ in $(seq 100); do
-    window="$(xdotool search --name '^Form1$' 2>/dev/null | head -n 1 || true)"
-    [[ -n "$window" ]] && break
-    sleep 0.1
-done
-[[ -n "$window" ]] || { echo "the window did not appear" >&2; cat "$work/app.log" >&2; exit 1; }
+program_window "$work/app.log"
 sleep 1
 
 # Positions inside the client area, from the layout (twips / 15): Option2 at

@@ -246,6 +246,8 @@ void Form1::form_Click() {
     set_caption(label21_row, qt_text(analysis.count_text));
     set_caption(label1_row, qt_text(analysis.row_text));
     set_caption(label4_row, qt_text(analysis.input_text));
+    // Once for the three captions: a grown caption may reach past the layout.
+    fit_layout_area();
     m_announcer->announce({control<QLabel>(m_controls, label21_row)->text(),
                            control<QLabel>(m_controls, label1_row)->text(),
                            control<QLabel>(m_controls, label4_row)->text()});
@@ -256,7 +258,6 @@ void Form1::set_caption(std::size_t row, const QString& text) {
     label->setText(text);
     if (form1_controls.at(row).auto_size == AutoSize::FitsText) {
         fit_auto_size(label, form1_controls.at(row).box);
-        fit_layout_area();
     }
 }
 
