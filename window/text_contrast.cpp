@@ -1,18 +1,12 @@
 #include "window/text_contrast.hpp"
 
+#include <QColor>
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace coincidenze {
 
 namespace {
-
-struct Hsl {
-    double hue = 0.0;  // degrees, 0 up to 360
-    double saturation = 0.0;
-    double lightness = 0.0;
-};
 
 [[nodiscard]] double channel(Rgb colour, unsigned shift) {
     return static_cast<double>((colour >> shift) & 0xFFU) / 255.0;
@@ -20,65 +14,6 @@ struct Hsl {
 
 [[nodiscard]] double linear(double encoded) {
     return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
-}
-
-[[nodiscard]] Hsl to_hsl(Rgb colour) {
-    const double r = channel(colour, 16);
-    const double g = channel(colour, 8);
-    const double b = channel(colour, 0);
-    const double high = std::max({r, g, b});
-    const double low = std::min({r, g, b});
-    Hsl hsl;
-    hsl.lightness = (high + low) / 2.0;
-    const double spread = high - low;
-    if (spread == 0.0) {
-        return hsl;
-    }
-    hsl.saturation = spread / (1.0 - std::abs(2.0 * hsl.lightness - 1.0));
-    double sector = 0.0;
-    if (high == r) {
-        sector = std::fmod((g - b) / spread + 6.0, 6.0);
-    } else if (high == g) {
-        sector = (b - r) / spread + 2.0;
-    } else {
-        sector = (r - g) / spread + 4.0;
-    }
-    hsl.hue = sector * 60.0;
-    return hsl;
-}
-
-[[nodiscard]] Rgb to_rgb(const Hsl& hsl) {
-    const double chroma = (1.0 - std::abs(2.0 * hsl.lightness - 1.0)) * hsl.saturation;
-    const double sector = hsl.hue / 60.0;
-    const double second = chroma * (1.0 - std::abs(std::fmod(sector, 2.0) - 1.0));
-    std::array<double, 3> rgb{};
-    switch (static_cast<int>(sector) % 6) {
-        case 0:
-            rgb = {chroma, second, 0.0};
-            break;
-        case 1:
-            rgb = {second, chroma, 0.0};
-            break;
-        case 2:
-            rgb = {0.0, chroma, second};
-            break;
-        case 3:
-            rgb = {0.0, second, chroma};
-            break;
-        case 4:
-            rgb = {second, 0.0, chroma};
-            break;
-        default:
-            rgb = {chroma, 0.0, second};
-            break;
-    }
-    const double offset = hsl.lightness - chroma / 2.0;
-    Rgb colour = 0;
-    for (const double value : rgb) {
-        const long byte = std::lround(std::clamp(value + offset, 0.0, 1.0) * 255.0);
-        colour = (colour << 8U) | static_cast<Rgb>(byte);
-    }
-    return colour;
 }
 
 }  // namespace
@@ -108,19 +43,21 @@ Rgb readable_text_colour(Rgb designed, Rgb background) {
     // Each channel grows with the lightness for a fixed hue and saturation,
     // and so does the luminance of the rounded colour: halving finds the
     // least lightness that reads.
-    Hsl hsl = to_hsl(designed);
-    double dim = hsl.lightness;
-    double bright = 1.0;
+    const QColor hsl = QColor::fromRgb(designed).toHsl();
+    const auto with_lightness = [&hsl](float lightness) {
+        return QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), lightness).rgb() & 0xFFFFFFU;
+    };
+    float dim = hsl.lightnessF();
+    float bright = 1.0F;
     for (int step = 0; step < 40; ++step) {
-        hsl.lightness = (dim + bright) / 2.0;
-        if (contrast_ratio(to_rgb(hsl), background) >= minimum_text_contrast) {
-            bright = hsl.lightness;
+        const float middle = (dim + bright) / 2.0F;
+        if (contrast_ratio(with_lightness(middle), background) >= minimum_text_contrast) {
+            bright = middle;
         } else {
-            dim = hsl.lightness;
+            dim = middle;
         }
     }
-    hsl.lightness = bright;
-    return to_rgb(hsl);
+    return with_lightness(bright);
 }
 
 }  // namespace coincidenze

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // The rule that keeps the layout's fixed text colours legible on any window
-// background. Plain RGB in and out, so it is tested without Qt.
+// background. Plain RGB in and out; QColor does the HSL arithmetic, which
+// needs no application object, so plain unit tests reach it.
 namespace coincidenze {
 
 // An RGB colour, 0xRRGGBB.
