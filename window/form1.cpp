@@ -14,6 +14,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <string>
 
@@ -96,15 +97,19 @@ void fit_auto_size(QLabel* label, const TwipsBox& empty_box) {
     return 5 * widest;
 }
 
-// The width at which a text box shows the widest entry without scrolling it,
-// as QLineEdit lays its text out: the style's frame and contents margins,
-// two pixels of margin on each side, the cursor and the last glyph's overhang.
+// The width at which a text box shows the widest entry without scrolling
+// it. QLineEdit lays its text out inside the style's contents rectangle,
+// less its text margins and two pixels on either side, with the cursor
+// after the last glyph, whose overhang must fit too. The style's size hint (sizeFromContents) would
+// add padding of its own that the designed box leaves out, so what is asked of the style is its
+// contents rectangle, with the option QLineEdit gives it.
 [[nodiscard]] int text_box_width_for_entries(const QLineEdit& box) {
-    const QFontMetrics metrics(box.font());
     constexpr int line_edit_side_margin = 2;
     const QMargins text_margins = box.textMargins();
-    const int text_width = widest_entry_width(metrics) + 2 * line_edit_side_margin +
-                           std::max(0, -metrics.minRightBearing()) + 1 + text_margins.left() +
+    const int cursor = box.style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, &box);
+    const QFontMetrics metrics(box.font());
+    const int text_width = widest_entry_width(metrics) + std::max(0, -metrics.minRightBearing()) +
+                           cursor + 2 * line_edit_side_margin + text_margins.left() +
                            text_margins.right();
     QStyleOptionFrame option;
     option.initFrom(&box);
@@ -117,7 +122,9 @@ void fit_auto_size(QLabel* label, const TwipsBox& empty_box) {
 }
 
 // The width at which an option button draws its whole caption: the style
-// draws it clipped to the button's contents rectangle.
+// draws it clipped to the button's contents rectangle. The style's size
+// hint (sizeFromContents) would also add padding past the caption, which
+// the table's boxes leave out, so the contents rectangle is what is asked.
 [[nodiscard]] int option_width_for_caption(const QRadioButton& option) {
     const QFontMetrics metrics(option.font());
     const QString caption = option.text();
@@ -147,17 +154,35 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     setAccessibleDescription(qt_text(form1_accessible_description));
     resize(pixels(form1_restored_client).size());
 
+    create_layout_area();
+    create_controls();
+    set_up_mode_group();
+    set_up_text1();
+    m_announcer = new CycleAnnouncer(this);
+    apply_text_colours();
+    fit_input_boxes();
+    fit_layout_area();
+    follow_style_and_focus();
+    form_load();
+}
+
+void Form1::create_layout_area() {
     // The controls sit on a plain, transparent area in a frameless scroll
     // area that fills the window; at the layout's size or larger nothing
     // tells the two apart. The scroll area takes no focus, so a click on a
     // blank point leaves the focus where it is.
-    m_scroll_area = new QScrollArea(this);
+    m_scroll_area = new QScrollArea;
     m_scroll_area->setFrameShape(QFrame::NoFrame);
     m_scroll_area->setFocusPolicy(Qt::NoFocus);
     m_scroll_area->setWidgetResizable(true);
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(QMargins());
+    fill->addWidget(m_scroll_area);
     m_layout_area = new QWidget;
     m_layout_area->installEventFilter(this);
+}
 
+void Form1::create_controls() {
     // Qt's focus chain follows creation order, so the controls are created
     // in tab-index order (QWidget::setTabOrder cannot move a widget ahead in
     // the chain in Qt 6.4); raising them afterwards in table order restores
@@ -169,13 +194,18 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     for (const std::size_t i : by_tab_index) {
         m_controls.at(i) = create_control(form1_controls[i], m_layout_area);
     }
-    for (QWidget* widget : m_controls) {
-        widget->raise();
+    for (std::size_t i = 0; i < form1_controls.size(); ++i) {
+        m_controls[i]->raise();
+        if (form1_controls[i].auto_size == AutoSize::FitsText) {
+            fit_auto_size(qobject_cast<QLabel*>(m_controls[i]), form1_controls[i].box);
+        }
     }
     m_option1 = control<QRadioButton>(m_controls, form1_control_index("Option1"));
     m_option2 = control<QRadioButton>(m_controls, form1_control_index("Option2"));
     m_text1 = control<QLineEdit>(m_controls, form1_control_index("Text1"));
+}
 
+void Form1::set_up_mode_group() {
     // The option group is one tab stop, its selected button; arrow keys move
     // inside it. Qt only arranges that once a button of the group has had the
     // focus, so the window keeps it up itself from the start.
@@ -188,28 +218,22 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
             [](QAbstractButton* option, bool checked) {
                 option->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
             });
-
     // Top to bottom, as on screen and in tab order.
     new OptionGroupKeys(qt_text(mode_group_purpose), {m_option2, m_option1}, this);
+}
 
+void Form1::set_up_text1() {
     // Screen readers name the text box after the caption above it.
     auto* caption = control<QLabel>(m_controls, form1_control_index("Label15"));
     caption->setBuddy(m_text1);
     m_text1->setAccessibleName(caption->text());
 
-    for (std::size_t i = 0; i < form1_controls.size(); ++i) {
-        if (form1_controls[i].auto_size == AutoSize::FitsText) {
-            fit_auto_size(qobject_cast<QLabel*>(m_controls[i]), form1_controls[i].box);
-        }
-    }
-
-    m_announcer = new CycleAnnouncer(this);
-
     auto* guard = new EntryGuard(m_text1);
     connect(guard, &EntryGuard::too_long, this, &Form1::refuse_long_entry);
+}
 
-    apply_text_colours();
-    fit_input_boxes();
+void Form1::follow_style_and_focus() {
+    m_scroll_area->setWidget(m_layout_area);
     m_refit = new QTimer(this);
     m_refit->setSingleShot(true);
     m_refit->setInterval(0);
@@ -217,16 +241,12 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
         fit_input_boxes();
         fit_layout_area();
     });
-    m_scroll_area->setWidget(m_layout_area);
-    fit_layout_area();
     // Keyboard focus that moves to a control out of view brings it in.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* /*old*/, QWidget* now) {
         if (now != nullptr && m_layout_area->isAncestorOf(now)) {
             m_scroll_area->ensureWidgetVisible(now);
         }
     });
-
-    form_load();
 }
 
 void Form1::form_load() {
@@ -353,11 +373,6 @@ void Form1::changeEvent(QEvent* event) {
     }
 }
 
-void Form1::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    m_scroll_area->setGeometry(rect());
-}
-
 void Form1::fit_layout_area() {
     QRect extent;
     for (const ControlRow& item : form1_controls) {
@@ -365,11 +380,7 @@ void Form1::fit_layout_area() {
     }
     extent |= m_layout_area->childrenRect();
     const QSize least(extent.right() + 1, extent.bottom() + 1);
-    if (m_layout_area->minimumSize() != least) {
-        m_layout_area->setMinimumSize(least);
-        // The scroll area sizes its widget again only when told to.
-        m_scroll_area->setWidgetResizable(true);
-    }
+    m_layout_area->setMinimumSize(least);
 }
 
 void Form1::fit_input_boxes() {

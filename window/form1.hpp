@@ -53,13 +53,20 @@ class Form1 final : public QWidget {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
   private:
     // The rows of the captions a click writes.
     static constexpr std::size_t label21_row = form1_control_index("Label21");
     static constexpr std::size_t label1_row = form1_control_index("Label1");
     static constexpr std::size_t label4_row = form1_control_index("Label4");
+
+    // The constructor's steps, in the order it takes them.
+    void create_layout_area();
+    void create_controls();
+    void set_up_mode_group();
+    void set_up_text1();
+    // Refits after style and font changes; scrolls focus into view.
+    void follow_style_and_focus();
 
     // Sets a label's text and, for an auto-sized label, fits its box to it.
     void set_caption(std::size_t row, const QString& text);
