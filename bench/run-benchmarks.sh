@@ -38,9 +38,10 @@ startup_runs="${STARTUP_RUNS:-40}"
 memory_runs="${MEMORY_RUNS:-15}"
 click_cycles="${CLICK_CYCLES:-5000}"
 
-# The release preset configures the tests too, hence the test group.
+# The release preset configures the tests too, hence the test group; the
+# benchmarks are built only when asked for.
 bash scripts/install-deps.sh build test bench
-cmake --preset release >/dev/null
+cmake --preset release -DCOINCIDENZE_BUILD_BENCH=ON >/dev/null
 cmake --build --preset release --target analysis_bench startup_form1 startup_baseline \
     click_cycle_bench
 $build_only && exit 0

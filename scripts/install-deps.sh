@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages a task needs, and only those missing.
-# Usage: scripts/install-deps.sh GROUP...   (groups below)
+# Usage: scripts/install-deps.sh GROUP...
+#
+# What the build and its tests need is the Build-Depends of debian/control,
+# and apt installs it from there: the group build without the test-only
+# packages (the nocheck build profile), test with them. The default preset
+# builds the tests too, so whatever configures it asks for both. The other
+# groups, below, are tools outside the package build.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 declare -A groups=(
-    [build]="cmake g++ ninja-build qt6-base-dev libgl-dev fonts-dejavu-core qt6-translations-l10n qt6-wayland"
-    [test]="libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream qt6-base-private-dev weston adwaita-qt6 man-db"
-    [screenshot]="xvfb xauth x11-utils openbox xdotool imagemagick adwaita-qt6"
+    [screenshot]="xvfb xauth x11-utils openbox xdotool imagemagick"
     [screen-reader]="xvfb xauth x11-utils openbox xdotool dbus-x11 at-spi2-core orca speech-dispatcher alsa-utils"
     [lint]="clang-format clang-tidy"
     [fuzz]="clang libclang-rt-14-dev"
     [bench]="hyperfine xvfb x11-utils openbox time python3 libbenchmark-dev"
-    # and the Build-Depends of debian/control, which apt reads from there
+    # and, as the package build runs the tests, all of the Build-Depends
     [package]="dpkg-dev"
     [lintian]="lintian"
     [autopkgtest]="autopkgtest"
@@ -21,13 +25,30 @@ declare -A groups=(
 )
 
 wanted=()
-build_deps=false
+# Which Build-Depends are wanted: none, nocheck (without the test-only
+# ones) or all.
+build_deps=none
 for group in "$@"; do
+    case "$group" in
+        build)
+            [[ "$build_deps" == all ]] || build_deps=nocheck
+            continue
+            ;;
+        test | package) build_deps=all ;;
+    esac
+    [[ "$group" == test ]] && continue
     [[ -n "${groups[$group]+x}" ]] || { echo "install-deps: unknown group '$group'" >&2; exit 2; }
     read -r -a names <<<"${groups[$group]}"
     wanted+=("${names[@]}")
-    [[ "$group" == package ]] && build_deps=true
 done
+profiles=()
+if [[ "$build_deps" != none ]]; then
+    # dpkg-checkbuilddeps reads debian/control.
+    wanted+=(dpkg-dev)
+    if [[ "$build_deps" == nocheck ]]; then
+        profiles=(-P nocheck)
+    fi
+fi
 
 missing=()
 for name in "${wanted[@]}"; do
@@ -59,9 +80,9 @@ if ((${#missing[@]} > 0)); then
     echo "install-deps: installing ${missing[*]}"
     apt_get install "${missing[@]}"
 fi
-# dpkg-checkbuilddeps (from dpkg-dev, installed above) reads debian/control;
-# apt installs what it lacks straight from the same file.
-if $build_deps && ! (cd "$root" && dpkg-checkbuilddeps) 2>/dev/null; then
-    echo "install-deps: installing the build dependencies of debian/control"
-    apt_get build-dep "$root"
+# apt installs what dpkg-checkbuilddeps finds missing straight from
+# debian/control, under the same build profile.
+if [[ "$build_deps" != none ]] && ! (cd "$root" && dpkg-checkbuilddeps "${profiles[@]}") 2>/dev/null; then
+    echo "install-deps: installing the build dependencies of debian/control ${profiles[*]}"
+    apt_get build-dep "${profiles[@]}" "$root"
 fi

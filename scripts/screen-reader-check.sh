@@ -15,7 +15,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
-bash scripts/install-deps.sh build screen-reader
+bash scripts/install-deps.sh build test screen-reader
 source scripts/lib/program.sh
 program_path "${1:-}"
 

@@ -32,7 +32,7 @@ done
 if [[ -n "$custom_output" ]]; then output="$custom_output"; fi
 cd "$root"
 
-bash scripts/install-deps.sh build screenshot
+bash scripts/install-deps.sh build test screenshot
 source scripts/lib/program.sh
 program_path "${1:-}"
 
