@@ -31,8 +31,6 @@ struct WordAnalysis {
     std::string row_text;    // d15 ... d0, "  " within a byte, " | " between bytes
     std::string count_text;  // count_prefix followed by the count
     std::string input_text;  // input_prefix followed by the input
-
-    friend bool operator==(const WordAnalysis&, const WordAnalysis&) = default;
 };
 
 // Splits y into sixteen digits by repeated halving in double precision

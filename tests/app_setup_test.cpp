@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "window/startup.hpp"
+#include "tests/support/window_test.hpp"
 
 // What the program's start-up sets for the whole application: Qt's own texts
 // that a user meets are Italian whatever locale the process started in (ctest
@@ -151,9 +151,8 @@ class AppSetupTest : public QObject {
     }
 };
 
-int main(int argc, char* argv[]) {
-    const coincidenze::Program program = coincidenze::start_program(argc, argv);
-    AppSetupTest test;
-    return QTest::qExec(&test, argc, argv);
+std::unique_ptr<QObject> coincidenze::testing_support::make_window_test(
+    coincidenze::Form1& /*started*/) {
+    return std::make_unique<AppSetupTest>();
 }
 #include "app_setup_test.moc"

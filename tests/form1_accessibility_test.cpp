@@ -17,9 +17,9 @@
 #include <memory>
 
 #include "tests/support/form1_support.hpp"
+#include "tests/support/window_test.hpp"
 #include "window/form1.hpp"
 #include "window/form1_layout.hpp"
-#include "window/startup.hpp"
 
 using coincidenze::Form1;
 using namespace coincidenze::testing_support;
@@ -38,12 +38,10 @@ QString describe(QAccessibleInterface* iface) {
 
 }  // namespace
 
-class Form1AccessibilityTest : public QObject {
+class Form1AccessibilityTest : public WindowTest {
     Q_OBJECT
 
   private slots:
-    void init();
-    void cleanup();
     void controls_are_named_data();
     void controls_are_named();
     void text_box_is_labelled_by_its_caption();
@@ -60,30 +58,14 @@ class Form1AccessibilityTest : public QObject {
     void warning_takes_back_the_keyboard();
 
   private:
-    template <class Widget = QWidget>
-    Widget* find(const QString& name) const {
-        return control<Widget>(*m_form, name);
-    }
     QAccessibleInterface* iface(const QString& name) const {
         return QAccessible::queryAccessibleInterface(find(name));
     }
-    void click_blank() const { click_at(*m_form, blank_point); }
     void enter_manually(const QString& entry) const { choose_manual_with(*m_form, entry); }
     QAccessibleInterface* focused() const {
         return QAccessible::queryAccessibleInterface(m_form)->focusChild();
     }
-
-    std::unique_ptr<TestWindow> m_window;
-    Form1* m_form = nullptr;
 };
-
-void Form1AccessibilityTest::init() {
-    QVERIFY(open_test_window(m_window, m_form));
-}
-
-void Form1AccessibilityTest::cleanup() {
-    close_test_window(m_window);
-}
 
 void Form1AccessibilityTest::controls_are_named_data() {
     QTest::addColumn<QString>("control");
@@ -474,10 +456,9 @@ void Form1AccessibilityTest::warning_takes_back_the_keyboard() {
     QCOMPARE(text1->selectedText(), QStringLiteral("-1"));
 }
 
-int main(int argc, char* argv[]) {
-    const coincidenze::Program program = coincidenze::start_program(argc, argv);
-    Form1AccessibilityTest test;
-    return QTest::qExec(&test, argc, argv);
+std::unique_ptr<QObject> coincidenze::testing_support::make_window_test(
+    coincidenze::Form1& /*started*/) {
+    return std::make_unique<Form1AccessibilityTest>();
 }
 
 #include "form1_accessibility_test.moc"

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "tests/support/form1_support.hpp"
+#include "tests/support/window_test.hpp"
 #include "window/cycle_announcer.hpp"
 #include "window/form1.hpp"
 #include "window/form1_layout.hpp"
-#include "window/startup.hpp"
 
 using coincidenze::Form1;
 using namespace coincidenze::testing_support;
@@ -68,13 +68,12 @@ QList<Captions> announcements() {
 
 }  // namespace
 
-class Form1AnnouncementTest : public QObject {
+class Form1AnnouncementTest : public WindowTest {
     Q_OBJECT
 
   private slots:
     void initTestCase();
     void init();
-    void cleanup();
     void each_cycle_is_announced_data();
     void each_cycle_is_announced();
     void random_cycles_announce_what_they_show();
@@ -82,12 +81,6 @@ class Form1AnnouncementTest : public QObject {
     void clicks_on_controls_announce_nothing_data();
     void clicks_on_controls_announce_nothing();
     void announcer_is_never_hit_nor_seen();
-
-  private:
-    void click_blank() const { click_at(*m_form, blank_point); }
-
-    std::unique_ptr<TestWindow> m_window;
-    Form1* m_form = nullptr;
 };
 
 void Form1AnnouncementTest::initTestCase() {
@@ -102,12 +95,8 @@ void Form1AnnouncementTest::initTestCase() {
 void Form1AnnouncementTest::init() {
     // Built with updates already flowing, as under a screen reader that runs
     // before the program starts.
-    QVERIFY(open_test_window(m_window, m_form));
+    WindowTest::init();
     recorded().clear();
-}
-
-void Form1AnnouncementTest::cleanup() {
-    close_test_window(m_window);
 }
 
 void Form1AnnouncementTest::each_cycle_is_announced_data() {
@@ -224,10 +213,9 @@ void Form1AnnouncementTest::announcer_is_never_hit_nor_seen() {
     QCOMPARE(announcements(), QList<Captions>{captions(*m_form)});
 }
 
-int main(int argc, char* argv[]) {
-    const coincidenze::Program program = coincidenze::start_program(argc, argv);
-    Form1AnnouncementTest test;
-    return QTest::qExec(&test, argc, argv);
+std::unique_ptr<QObject> coincidenze::testing_support::make_window_test(
+    coincidenze::Form1& /*started*/) {
+    return std::make_unique<Form1AnnouncementTest>();
 }
 
 #include "form1_announcement_test.moc"

@@ -21,37 +21,18 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/colour.hpp"
 #include "tests/support/form1_support.hpp"
+#include "tests/support/window_test.hpp"
 #include "window/entry_guard.hpp"
 #include "window/form1.hpp"
 #include "window/form1_layout.hpp"
-#include "window/startup.hpp"
 #include "window/text_contrast.hpp"
 
 using namespace coincidenze;
 using namespace coincidenze::testing_support;
 
 namespace {
-
-QRect table_box(std::string_view name) {
-    for (const ControlRow& item : form1_controls) {
-        if (item.name == name) {
-            return layout_pixels(item.box);
-        }
-    }
-    qFatal("no row named %s", std::string(name).c_str());
-}
-
-Rgb rgb_of(const QColor& colour) {
-    return colour.rgb() & 0xFFFFFFU;
-}
-
-// The colour wheel angle of a colour, from its channel differences.
-double hue_degrees(const QColor& colour) {
-    const double angle = std::atan2(std::sqrt(3.0) * (colour.green() - colour.blue()),
-                                    2.0 * colour.red() - colour.green() - colour.blue());
-    return std::fmod(angle * 180.0 / std::numbers::pi + 360.0, 360.0);
-}
 
 // The drawn colour of the text in an image of a label: of all pixels, the
 // one that stands out most from the background.
@@ -89,13 +70,10 @@ int rightmost_ink(QWidget& widget) {
 
 }  // namespace
 
-class Form1DesktopsTest : public QObject {
+class Form1DesktopsTest : public WindowTest {
     Q_OBJECT
 
   private slots:
-    void init();
-    void cleanup();
-
     void scroll_bars_show_only_when_the_window_is_smaller_data();
     void scroll_bars_show_only_when_the_window_is_smaller();
     void every_control_can_be_scrolled_into_view_data();
@@ -114,14 +92,7 @@ class Form1DesktopsTest : public QObject {
     void undo_takes_back_each_large_paste();
 
   private:
-    template <class Widget = QWidget>
-    Widget* find(const char* name) const {
-        return control<Widget>(*m_form, QString::fromLatin1(name));
-    }
-    [[nodiscard]] QWidget* layout_area() const { return m_form->scroll_area()->widget(); }
     void click_at(QPoint at) const { testing_support::click_at(*m_form, at); }
-    // A fresh window under the application's style as it is now.
-    void open_window() { QVERIFY(open_test_window(m_window, m_form)); }
     // A point of the layout, in window coordinates as it is scrolled now.
     [[nodiscard]] QPoint in_window(QPoint layout_point) const {
         return layout_area()->mapTo(m_form, layout_point);
@@ -132,7 +103,7 @@ class Form1DesktopsTest : public QObject {
         return m_form->scroll_area()->viewport()->rect().contains(shown);
     }
     void choose_manual() const {
-        auto* option2 = find<QRadioButton>("Option2");
+        auto* option2 = find<QRadioButton>(u"Option2");
         m_form->scroll_area()->ensureWidgetVisible(option2);
         click_at(in_window(option2->geometry().center()));
         QVERIFY(option2->isChecked());
@@ -141,7 +112,7 @@ class Form1DesktopsTest : public QObject {
     // clipboard with the paste shortcut `keys`.
     void paste_into_text1(const QString& clip, bool over_all, const QKeySequence& keys) const {
         QGuiApplication::clipboard()->setText(clip);
-        QLineEdit* text1 = find<QLineEdit>("Text1");
+        QLineEdit* text1 = find<QLineEdit>(u"Text1");
         text1->setFocus();
         if (over_all) {
             text1->selectAll();
@@ -156,28 +127,18 @@ class Form1DesktopsTest : public QObject {
         QTest::keyClick(box, Qt::Key_Escape);
         QTRY_VERIFY(m_form->refusal_message() == nullptr);
     }
-
-    std::unique_ptr<TestWindow> m_window;
-    Form1* m_form = nullptr;
 };
-
-void Form1DesktopsTest::init() {
-    open_window();
-}
-
-void Form1DesktopsTest::cleanup() {
-    close_test_window(m_window);
-}
 
 void Form1DesktopsTest::scroll_bars_show_only_when_the_window_is_smaller_data() {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("horizontal");
     QTest::addColumn<bool>("vertical");
-    // The layout reaches 1017 x 465 pixels.
-    QTest::newRow("layout-size") << QSize(1017, 465) << false << false;
+    const QSize extent = layout_extent();
+    QTest::newRow("layout-size") << extent << false << false;
     QTest::newRow("larger") << QSize(1280, 1000) << false << false;
-    QTest::newRow("one-pixel-narrow") << QSize(1016, 500) << true << false;
-    QTest::newRow("one-pixel-short") << QSize(1100, 464) << false << true;
+    // One pixel short in one direction, with room for the other's scroll bar.
+    QTest::newRow("one-pixel-narrow") << QSize(extent.width() - 1, 500) << true << false;
+    QTest::newRow("one-pixel-short") << QSize(1100, extent.height() - 1) << false << true;
     QTest::newRow("restored") << QSize(316, 213) << true << true;
     QTest::newRow("800x600-screen") << QSize(800, 560) << true << false;
 }
@@ -249,7 +210,7 @@ void Form1DesktopsTest::scrolled_blank_click_runs_a_cycle_and_control_click_does
     m_form->resize(316, 213);
     QTRY_VERIFY(m_form->scroll_area()->horizontalScrollBar()->isVisible());
     choose_manual();
-    QLineEdit* text1 = find<QLineEdit>("Text1");
+    QLineEdit* text1 = find<QLineEdit>(u"Text1");
     text1->setText(QStringLiteral("255"));
     m_form->scroll_area()->horizontalScrollBar()->setValue(
         m_form->scroll_area()->horizontalScrollBar()->maximum());
@@ -259,13 +220,13 @@ void Form1DesktopsTest::scrolled_blank_click_runs_a_cycle_and_control_click_does
 
     // Label14 is in view at the top right of the layout; a click on it is
     // the label's. Its mapped place is where the window finds it.
-    auto* label14 = find<QLabel>("Label14");
+    auto* label14 = find<QLabel>(u"Label14");
     m_form->scroll_area()->ensureWidgetVisible(label14, 0, 0);
     const QPoint on_label = in_window(label14->geometry().center());
     QVERIFY(m_form->scroll_area()->viewport()->geometry().contains(on_label));
     QCOMPARE(m_form->childAt(on_label), label14);
     click_at(on_label);
-    QCOMPARE(find<QLabel>("Label1")->text(), QString());
+    QCOMPARE(find<QLabel>(u"Label1")->text(), QString());
 
     // Near the bottom right corner of the layout, in view once scrolled there.
     m_form->scroll_area()->horizontalScrollBar()->setValue(
@@ -285,21 +246,21 @@ void Form1DesktopsTest::scroll_bar_click_runs_no_cycle() {
     m_form->resize(316, 213);
     QScrollBar* across = m_form->scroll_area()->horizontalScrollBar();
     QTRY_VERIFY(across->isVisible());
-    const QString label4 = find<QLabel>("Label4")->text();
+    const QString label4 = find<QLabel>(u"Label4")->text();
     // On the groove right of the handle: one page to the right.
     const QPoint on_groove = across->mapTo(m_form, across->rect().center() + QPoint(60, 0));
     QCOMPARE(m_form->childAt(on_groove), across);
     click_at(on_groove);
     QVERIFY(across->value() > 0);
-    QCOMPARE(find<QLabel>("Label4")->text(), label4);
-    QCOMPARE(find<QLabel>("Label1")->text(), QString());
+    QCOMPARE(find<QLabel>(u"Label4")->text(), label4);
+    QCOMPARE(find<QLabel>(u"Label1")->text(), QString());
 }
 
 void Form1DesktopsTest::focus_moving_out_of_view_scrolls_it_in() {
     m_form->resize(316, 213);
     QTRY_VERIFY(m_form->scroll_area()->verticalScrollBar()->isVisible());
-    QLineEdit* text1 = find<QLineEdit>("Text1");
-    auto* option1 = find<QRadioButton>("Option1");
+    QLineEdit* text1 = find<QLineEdit>(u"Text1");
+    auto* option1 = find<QRadioButton>(u"Option1");
     m_form->activateWindow();
     text1->setFocus();
     QTRY_VERIFY(text1->hasFocus());
@@ -344,7 +305,7 @@ void Form1DesktopsTest::fixed_colours_follow_the_palette() {
             }
             QVERIFY2(contrast_ratio(rgb_of(shown), rgb_of(background)) >= 4.5,
                      qPrintable(name_of(item) + QStringLiteral(" reads poorly: ") + shown.name()));
-            QVERIFY2(std::abs(hue_degrees(shown) - hue_degrees(designed)) <= 2.0,
+            QVERIFY2(std::abs(hue_degrees(rgb_of(shown)) - hue_degrees(rgb_of(designed))) <= 2.0,
                      qPrintable(name_of(item) + QStringLiteral(" changed hue: ") + shown.name()));
         }
     };
@@ -356,13 +317,13 @@ void Form1DesktopsTest::fixed_colours_follow_the_palette() {
     check_labels(true);
     // The blue title was unreadable on dark windows; measured from the
     // drawn pixels, it now reads.
-    auto* label14 = find<QLabel>("Label14");
+    auto* label14 = find<QLabel>(u"Label14");
     QVERIFY(label14->palette().color(QPalette::WindowText) != QColor(Qt::blue));
     const QImage drawn = label14->grab().toImage();
     const QColor ink = ink_colour(drawn, QColor(0x35, 0x35, 0x35));
     QVERIFY2(contrast_ratio(rgb_of(ink), 0x353535) >= 4.5, qPrintable(ink.name()));
     // The orange caption already reads on this background and stays.
-    QCOMPARE(find<QLabel>("Label4")->palette().color(QPalette::WindowText), QColor(0xFF8000));
+    QCOMPARE(find<QLabel>(u"Label4")->palette().color(QPalette::WindowText), QColor(0xFF8000));
 
     QApplication::setPalette(light);
     QCoreApplication::processEvents();
@@ -390,9 +351,8 @@ void Form1DesktopsTest::input_boxes_show_their_text_whole() {
     const QString original = QApplication::style()->name();
     const auto restore = qScopeGuard([&] { QApplication::setStyle(original); });
     if (!switch_while_open) {
-        m_window.reset();
         QApplication::setStyle(style);
-        open_window();
+        reopen_window();
     } else {
         QApplication::setStyle(style);
         QCoreApplication::processEvents();
@@ -400,8 +360,8 @@ void Form1DesktopsTest::input_boxes_show_their_text_whole() {
     QCOMPARE(QApplication::style()->name().toLower(), style.toLower());
 
     for (const char* name : {"Option1", "Option2"}) {
-        auto* option = find<QRadioButton>(name);
-        const QRect box = table_box(name);
+        auto* option = find<QRadioButton>(QString::fromLatin1(name));
+        const QRect box = table_pixels(name);
         QCOMPARE(option->pos(), box.topLeft());
         QCOMPARE(option->height(), box.height());
         QVERIFY(option->width() >= box.width());
@@ -419,8 +379,8 @@ void Form1DesktopsTest::input_boxes_show_their_text_whole() {
                                 .arg(option->width())));
     }
 
-    QLineEdit* text1 = find<QLineEdit>("Text1");
-    const QRect box = table_box("Text1");
+    QLineEdit* text1 = find<QLineEdit>(u"Text1");
+    const QRect box = table_pixels("Text1");
     QCOMPARE(text1->pos(), box.topLeft());
     QCOMPARE(text1->height(), box.height());
     QVERIFY(text1->width() >= box.width());
@@ -469,7 +429,7 @@ void Form1DesktopsTest::over_long_entries_are_refused_whole() {
     QFETCH(bool, accepted);
 
     choose_manual();
-    QLineEdit* text1 = find<QLineEdit>("Text1");
+    QLineEdit* text1 = find<QLineEdit>(u"Text1");
     text1->setText(before);
     paste_into_text1(clip, over_all, keys);
     QCoreApplication::processEvents();
@@ -497,7 +457,7 @@ void Form1DesktopsTest::over_long_entries_are_refused_whole() {
 // Qt's own record is trimmed after large edits; each large paste can still
 // be taken back with Ctrl+Z, and the entry before it comes back whole.
 void Form1DesktopsTest::undo_takes_back_each_large_paste() {
-    QLineEdit* text1 = find<QLineEdit>("Text1");
+    QLineEdit* text1 = find<QLineEdit>(u"Text1");
     QStringList entries{QString()};
     for (int i = 0; i < 6; ++i) {
         const QString clip =
@@ -518,10 +478,9 @@ void Form1DesktopsTest::undo_takes_back_each_large_paste() {
     QVERIFY(text1->text().endsWith(QStringLiteral("57")));
 }
 
-int main(int argc, char* argv[]) {
-    const Program program = start_program(argc, argv);
-    Form1DesktopsTest test;
-    return QTest::qExec(&test, argc, argv);
+std::unique_ptr<QObject> coincidenze::testing_support::make_window_test(
+    coincidenze::Form1& /*started*/) {
+    return std::make_unique<Form1DesktopsTest>();
 }
 
 #include "form1_desktops_test.moc"

@@ -30,10 +30,10 @@
 #include "analysis/input_word.hpp"
 #include "tests/soak_entries.hpp"
 #include "tests/support/form1_support.hpp"
+#include "tests/support/window_test.hpp"
 #include "window/entry_guard.hpp"
 #include "window/form1.hpp"
 #include "window/form1_layout.hpp"
-#include "window/startup.hpp"
 
 // Under AddressSanitizer the resident size counts shadow memory and the
 // quarantine of freed blocks, so a growth bound on it says nothing; there
@@ -1003,10 +1003,9 @@ void Form1SoakTest::repeated_large_pastes_keep_memory_bounded() {
     }
 }
 
-int main(int argc, char* argv[]) {
-    const Program program = start_program(argc, argv);
-    Form1SoakTest test;
-    return QTest::qExec(&test, argc, argv);
+std::unique_ptr<QObject> coincidenze::testing_support::make_window_test(
+    coincidenze::Form1& /*started*/) {
+    return std::make_unique<Form1SoakTest>();
 }
 
 #include "form1_soak_test.moc"

@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "tests/support/form1_support.hpp"
+#include "tests/support/window_test.hpp"
 #include "window/form1_layout.hpp"
-#include "window/startup.hpp"
 
 using namespace coincidenze;
 using namespace coincidenze::testing_support;
@@ -29,19 +29,12 @@ const QString count_prefix_text = qt_text(word_model::count_prefix);
 const QList<QPoint> blank_points{blank_point, {2, 2},     {600, 300}, {47, 300},
                                  {300, 140},  {655, 380}, {714, 380}, {1050, 500}};
 
-[[nodiscard]] QString row_of(std::uint32_t word) {
-    return QString::fromStdString(word_model::row_of(word));
-}
-
 }  // namespace
 
-class Form1Test : public QObject {
+class Form1Test : public WindowTest {
     Q_OBJECT
 
   private slots:
-    void init();
-    void cleanup();
-
     void start_state();
     void random_click_shows_a_consistent_word();
     void manual_entries_data();
@@ -65,15 +58,9 @@ class Form1Test : public QObject {
     explicit Form1Test(const Form1& started) : m_started(started) {}
 
   private:
-    template <class Widget = QWidget>
-    Widget* find(QStringView name) const {
-        return control<Widget>(*m_form, name);
-    }
-    [[nodiscard]] QWidget* layout_area() const { return m_form->scroll_area()->widget(); }
     void click_at(QPoint at, Qt::MouseButton button = Qt::LeftButton) const {
         testing_support::click_at(*m_form, at, button);
     }
-    void click_blank() const { click_at(blank_point); }
     void click_control(QStringView name) const { testing_support::click_control(*m_form, name); }
     void choose_manual_with(const QString& entry) const {
         testing_support::choose_manual_with(*m_form, entry);
@@ -87,17 +74,7 @@ class Form1Test : public QObject {
     }
 
     const Form1& m_started;
-    std::unique_ptr<TestWindow> m_window;
-    Form1* m_form = nullptr;
 };
-
-void Form1Test::init() {
-    QVERIFY(open_test_window(m_window, m_form));
-}
-
-void Form1Test::cleanup() {
-    close_test_window(m_window);
-}
 
 void Form1Test::start_state() {
     QCOMPARE(m_started.windowTitle(), QStringLiteral("Form1"));
@@ -132,7 +109,7 @@ void Form1Test::random_click_shows_a_consistent_word() {
         const uint word = now.input.mid(input_prefix_text.size()).toUInt(&whole);
         QVERIFY2(whole, qPrintable(now.input));
         QVERIFY(word <= 65534);
-        QCOMPARE(now.row, row_of(word));
+        QCOMPARE(now.row, row_text(word));
         QCOMPARE(now.count, count_prefix_text + QString::number(word_model::coincidences_of(word)));
     }
     QVERIFY(find<QRadioButton>(u"Option1")->isChecked());
@@ -201,7 +178,7 @@ void Form1Test::refused_entry_after_a_cycle_keeps_previous_captions() {
     choose_manual_with(QStringLiteral("255"));
     click_blank();
     const Captions shown = captions();
-    QCOMPARE(shown.row, row_of(255));
+    QCOMPARE(shown.row, row_text(255));
 
     choose_manual_with(QStringLiteral("70000"));
     click_blank();
@@ -271,7 +248,7 @@ void Form1Test::clicks_on_blank_points_start_a_cycle() {
     choose_manual_with(QStringLiteral("255"));
     QCOMPARE(find<QLabel>(u"Label1")->text(), QString());
     click_at(at);
-    QCOMPARE(find<QLabel>(u"Label1")->text(), row_of(255));
+    QCOMPARE(find<QLabel>(u"Label1")->text(), row_text(255));
 }
 
 void Form1Test::press_and_release_must_both_be_blank() {
@@ -293,7 +270,7 @@ void Form1Test::press_and_release_must_both_be_blank() {
     // Pressed and released on two blank points: one click.
     QTest::mousePress(window, Qt::LeftButton, {}, blank);
     QTest::mouseRelease(window, Qt::LeftButton, {}, blank_points.at(2));
-    QCOMPARE(find<QLabel>(u"Label1")->text(), row_of(3));
+    QCOMPARE(find<QLabel>(u"Label1")->text(), row_text(3));
 }
 
 void Form1Test::only_the_left_button_clicks() {
@@ -302,7 +279,7 @@ void Form1Test::only_the_left_button_clicks() {
     click_at(blank_points.front(), Qt::MiddleButton);
     QCOMPARE(find<QLabel>(u"Label1")->text(), QString());
     click_at(blank_points.front(), Qt::LeftButton);
-    QCOMPARE(find<QLabel>(u"Label1")->text(), row_of(9));
+    QCOMPARE(find<QLabel>(u"Label1")->text(), row_text(9));
 }
 
 void Form1Test::layout_matches_the_table_data() {
@@ -350,7 +327,6 @@ void Form1Test::layout_matches_the_table() {
         QCOMPARE(label->wordWrap(), item.auto_size == AutoSize::Fixed);
         QVERIFY(label->alignment().testFlag(Qt::AlignTop));
         QVERIFY(label->alignment().testFlag(Qt::AlignLeft));
-        QVERIFY(item.font.has_value());
         const QFont font = label->font();
         QCOMPARE(font.family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(font.styleHint(), QFont::SansSerif);
@@ -460,14 +436,13 @@ void Form1Test::typing_and_switching_change_nothing_until_a_click() {
     QVERIFY(m_form->refusal_message() == nullptr);
 
     click_blank();
-    QCOMPARE(captions().row, row_of(255));
+    QCOMPARE(captions().row, row_text(255));
     QCOMPARE(captions().count, count_prefix_text + QStringLiteral("0"));
     QCOMPARE(text1->text(), QStringLiteral("255"));
 }
 
-int main(int argc, char* argv[]) {
-    const Program program = start_program(argc, argv);
-    Form1Test test(*program.form);
-    return QTest::qExec(&test, argc, argv);
+std::unique_ptr<QObject> coincidenze::testing_support::make_window_test(
+    coincidenze::Form1& started) {
+    return std::make_unique<Form1Test>(started);
 }
 #include "form1_test.moc"

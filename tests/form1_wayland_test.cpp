@@ -10,9 +10,9 @@
 #include <QtTest>
 
 #include "tests/support/form1_support.hpp"
+#include "tests/support/window_test.hpp"
 #include "window/form1.hpp"
 #include "window/form1_layout.hpp"
-#include "window/startup.hpp"
 
 using namespace coincidenze;
 using namespace coincidenze::testing_support;
@@ -39,7 +39,8 @@ void Form1WaylandTest::opens_maximised_with_the_layout_in_place() {
     QTRY_VERIFY(form.windowState().testFlag(Qt::WindowMaximized));
     // The compositor's output is 1280 x 1024; the maximised window, less any
     // panel, still holds the whole layout, so no scroll bar shows.
-    QTRY_VERIFY(form.width() >= 1017 && form.height() >= 465);
+    QTRY_VERIFY(form.width() >= layout_extent().width() &&
+                form.height() >= layout_extent().height());
     QTRY_VERIFY(!form.scroll_area()->horizontalScrollBar()->isVisible());
     QVERIFY(!form.scroll_area()->verticalScrollBar()->isVisible());
     for (const ControlRow& item : form1_controls) {
@@ -55,10 +56,9 @@ void Form1WaylandTest::opens_maximised_with_the_layout_in_place() {
     QCOMPARE(captions(form), captions_of(255));
 }
 
-int main(int argc, char* argv[]) {
-    const Program program = start_program(argc, argv);
-    Form1WaylandTest test(*program.form);
-    return QTest::qExec(&test, argc, argv);
+std::unique_ptr<QObject> coincidenze::testing_support::make_window_test(
+    coincidenze::Form1& started) {
+    return std::make_unique<Form1WaylandTest>(started);
 }
 
 #include "form1_wayland_test.moc"

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "tests/support/case_name.hpp"
+#include "tests/support/colour.hpp"
 
 namespace coincidenze {
 namespace {
+
+using testing_support::hsl_lightness;
+using testing_support::hue_degrees;
 
 constexpr Rgb white = 0xFFFFFF;
 constexpr Rgb black = 0x000000;
@@ -19,28 +22,6 @@ constexpr Rgb cyan = 0x00FFFF;
 // The window backgrounds of Qt's Fusion style and of Adwaita-Dark.
 constexpr Rgb fusion_light = 0xEFEFEF;
 constexpr Rgb adwaita_dark = 0x353535;
-
-double channel(Rgb colour, unsigned shift) {
-    return static_cast<double>((colour >> shift) & 0xFFU);
-}
-
-// Hue as an angle on the colour wheel, worked out from the channel
-// differences rather than the HSL sectors the rule uses; it is unchanged
-// when a colour only grows lighter at the same saturation.
-double hue_degrees(Rgb colour) {
-    const double r = channel(colour, 16);
-    const double g = channel(colour, 8);
-    const double b = channel(colour, 0);
-    const double angle = std::atan2(std::sqrt(3.0) * (g - b), 2.0 * r - g - b);
-    return std::fmod(angle * 180.0 / std::numbers::pi + 360.0, 360.0);
-}
-
-double hsl_lightness(Rgb colour) {
-    const double r = channel(colour, 16);
-    const double g = channel(colour, 8);
-    const double b = channel(colour, 0);
-    return (std::max({r, g, b}) + std::min({r, g, b})) / 510.0;
-}
 
 TEST(Contrast, KnownWcagValues) {
     EXPECT_DOUBLE_EQ(relative_luminance(white), 1.0);

@@ -5,6 +5,7 @@
 // turns an unexpected window into a failure instead of a hang.
 
 #include <QApplication>
+#include <QColor>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QPoint>
 #include <QRadioButton>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -26,6 +28,7 @@
 #include "tests/support/word_model.hpp"
 #include "window/form1.hpp"
 #include "window/form1_layout.hpp"
+#include "window/text_contrast.hpp"
 
 namespace coincidenze::testing_support {
 
@@ -43,6 +46,26 @@ namespace coincidenze::testing_support {
 [[nodiscard]] inline QRect layout_pixels(const TwipsBox& box) {
     const auto px = [](int twips) { return qRound(twips / 15.0); };
     return {px(box.left), px(box.top), px(box.width), px(box.height)};
+}
+
+// The box of the table's row `name`, in pixels as layout_pixels() makes it.
+[[nodiscard]] inline QRect table_pixels(std::string_view name) {
+    for (const ControlRow& row : form1_controls) {
+        if (row.name == name) {
+            return layout_pixels(row.box);
+        }
+    }
+    qFatal("the layout has no row %.*s", static_cast<int>(name.size()), name.data());
+}
+
+// The layout's extent: from the window's top-left corner to the far edges
+// of the table's boxes (1017 x 465 pixels at 96 dpi).
+[[nodiscard]] inline QSize layout_extent() {
+    QRect extent;
+    for (const ControlRow& row : form1_controls) {
+        extent |= layout_pixels(row.box);
+    }
+    return {extent.right() + 1, extent.bottom() + 1};
 }
 
 // The window's control `name`. A missing control ends the test program:
@@ -73,10 +96,19 @@ struct Captions {
             control<QLabel>(form, u"Label4")->text()};
 }
 
+// The digit row of `word`, from the independent model.
+[[nodiscard]] inline QString row_text(std::uint32_t word) {
+    return QString::fromStdString(word_model::row_of(word));
+}
+
+// A colour as the colour rule takes it.
+[[nodiscard]] inline Rgb rgb_of(const QColor& colour) {
+    return colour.rgb() & 0xFFFFFFU;
+}
+
 // What a cycle on `word` must show, from the independent model.
 [[nodiscard]] inline Captions captions_of(std::uint32_t word) {
-    return {QString::fromStdString(word_model::count_text_of(word)),
-            QString::fromStdString(word_model::row_of(word)),
+    return {QString::fromStdString(word_model::count_text_of(word)), row_text(word),
             QString::fromStdString(word_model::input_text_of(word))};
 }
 
@@ -166,11 +198,12 @@ class StrayWindowWatchdog {
 };
 
 // A fresh window for one test: shown at a size that holds the whole layout
-// (no window manager is there to maximise it), and watched for stray windows.
+// and a margin of blank points past it (no window manager is there to
+// maximise it), and watched for stray windows.
 class TestWindow {
   public:
     TestWindow() : m_form(std::make_unique<Form1>()), m_watchdog(*m_form) {
-        m_form->resize(1100, 520);
+        m_form->resize(layout_extent() + QSize(83, 55));
         m_form->show();
     }
 
@@ -191,21 +224,5 @@ class TestWindow {
     std::unique_ptr<Form1> m_form;
     StrayWindowWatchdog m_watchdog;
 };
-
-// A test's window from its init(): opened, then waited for until the
-// platform has activated it (false if it never was).
-[[nodiscard]] inline bool open_test_window(std::unique_ptr<TestWindow>& window, Form1*& form) {
-    window = std::make_unique<TestWindow>();
-    form = window->form();
-    return QTest::qWaitForWindowActive(form);
-}
-
-// A test's window at its cleanup(): closed, and the test failed for
-// anything it left behind.
-inline void close_test_window(std::unique_ptr<TestWindow>& window) {
-    const QString leftovers = window->leftovers();
-    window.reset();
-    QVERIFY2(leftovers.isEmpty(), qPrintable("left behind: " + leftovers));
-}
 
 }  // namespace coincidenze::testing_support
