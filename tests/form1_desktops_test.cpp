@@ -76,6 +76,7 @@ class Form1DesktopsTest : public WindowTest {
   private slots:
     void scroll_bars_show_only_when_the_window_is_smaller_data();
     void scroll_bars_show_only_when_the_window_is_smaller();
+    void growing_hides_the_bars_before_the_next_frame();
     void every_control_can_be_scrolled_into_view_data();
     void every_control_can_be_scrolled_into_view();
     void scrolled_blank_click_runs_a_cycle_and_control_click_does_not();
@@ -165,6 +166,20 @@ void Form1DesktopsTest::scroll_bars_show_only_when_the_window_is_smaller() {
     if (!horizontal && !vertical) {
         QCOMPARE(layout_area()->size(), size);
     }
+}
+
+// Opened at its restored size and then maximised, the window's next frame
+// must not paint the bars the restored size needed: they are gone as soon
+// as the resize is, before any event (a paint among them) is handled.
+void Form1DesktopsTest::growing_hides_the_bars_before_the_next_frame() {
+    QScrollArea* area = m_form->scroll_area();
+    m_form->resize(316, 213);
+    QTRY_VERIFY(area->horizontalScrollBar()->isVisible());
+    QVERIFY(area->verticalScrollBar()->isVisible());
+    m_form->resize(1280, 1000);
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    QVERIFY(!area->verticalScrollBar()->isVisible());
+    QCOMPARE(layout_area()->size(), area->viewport()->size());
 }
 
 void Form1DesktopsTest::every_control_can_be_scrolled_into_view_data() {

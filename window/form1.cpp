@@ -373,6 +373,16 @@ void Form1::changeEvent(QEvent* event) {
     }
 }
 
+void Form1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The layout has resized the scroll area already, but the scroll area
+    // shows or hides its bars in a call it queues once their ranges change.
+    // Made now, it lets no frame paint bars the new size does not need: the
+    // first maximised frame (the window opens at its restored size) would
+    // otherwise show both bars when it is painted before that call runs.
+    QCoreApplication::sendPostedEvents(m_scroll_area, QEvent::MetaCall);
+}
+
 void Form1::fit_layout_area() {
     QRect extent;
     for (const ControlRow& item : form1_controls) {
