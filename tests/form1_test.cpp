@@ -328,12 +328,18 @@ void Form1Test::layout_matches_the_table() {
         QVERIFY(label->alignment().testFlag(Qt::AlignTop));
         QVERIFY(label->alignment().testFlag(Qt::AlignLeft));
         const QFont font = label->font();
-        QCOMPARE(font.family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(font.styleHint(), QFont::SansSerif);
         QCOMPARE(font.pointSizeF(), item.font->points);
         QCOMPARE(font.bold(), item.font->bold);
-        // At 96 dpi a point is 4/3 of a pixel: 13.5 pt is 18 px.
+        // The face drawn is the one the designed family resolves to here.
+        QFont designed(QStringLiteral("MS Sans Serif"));
+        designed.setStyleHint(QFont::SansSerif);
+        designed.setPointSizeF(item.font->points);
+        designed.setBold(item.font->bold);
         const QFontInfo resolved(font);
+        QCOMPARE(resolved.family(), QFontInfo(designed).family());
+        QCOMPARE(resolved.styleName(), QFontInfo(designed).styleName());
+        // At 96 dpi a point is 4/3 of a pixel: 13.5 pt is 18 px.
         QCOMPARE(resolved.pixelSize(), qRound(item.font->points * 96.0 / 72.0));
         QVERIFY(!resolved.fixedPitch());
     } else {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFont>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -46,6 +47,17 @@ void fit_auto_size(QLabel* label, const TwipsBox& empty_box) {
     label->setGeometry(QRect(empty.topLeft(), size));
 }
 
+// The family the labels ask for, decided once from the installed families.
+[[nodiscard]] const QString& label_family() {
+    static const QString family = [] {
+        const QString designed = qt_text(label_font_family);
+        return QFontDatabase::families().contains(designed, Qt::CaseInsensitive)
+                   ? designed
+                   : qt_text(stand_in_label_font_family);
+    }();
+    return family;
+}
+
 [[nodiscard]] QWidget* create_control(const ControlRow& item, QWidget* parent) {
     QWidget* widget = nullptr;
     switch (item.kind) {
@@ -77,7 +89,7 @@ void fit_auto_size(QLabel* label, const TwipsBox& empty_box) {
 
     if (item.font) {
         QFont font = widget->font();
-        font.setFamily(qt_text(label_font_family));
+        font.setFamily(label_family());
         font.setStyleHint(QFont::SansSerif);
         font.setPointSizeF(item.font->points);
         font.setBold(item.font->bold);

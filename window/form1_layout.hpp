@@ -38,9 +38,14 @@ struct LabelFont {
     bool bold = false;
 };
 
-// Every label font asks for this family; where it is missing the sans-serif
-// style hint lets the font matcher pick the nearest sans-serif.
+// Every label font asks for this family where it is installed. Elsewhere
+// the labels ask for the package's own font (fonts-dejavu-core), which is
+// what the font matcher's sans-serif fallback picks for the missing family
+// on a stock Debian system; naming it spares that fallback's fontconfig
+// query at start-up. Where neither is installed, the sans-serif style hint
+// lets the font matcher pick the nearest sans-serif.
 inline constexpr std::string_view label_font_family = "MS Sans Serif";
+inline constexpr std::string_view stand_in_label_font_family = "DejaVu Sans";
 
 // Labels ask for a size and weight; the family is label_font_family.
 [[nodiscard]] constexpr LabelFont bold(double points) {
