@@ -110,11 +110,12 @@ void fit_auto_size(QLabel* label, const TwipsBox& empty_box) {
 }
 
 // The width at which a text box shows the widest entry without scrolling
-// it. QLineEdit lays its text out inside the style's contents rectangle,
-// less its text margins and two pixels on either side, with the cursor
-// after the last glyph, whose overhang must fit too. The style's size hint (sizeFromContents) would
-// add padding of its own that the designed box leaves out, so what is asked of the style is its
-// contents rectangle, with the option QLineEdit gives it.
+// it. QLineEdit lays its text out inside the style's contents rectangle, less
+// its text margins and two pixels on either side, with the cursor after the
+// last glyph, whose overhang must fit too. The style's size hint
+// (sizeFromContents) would add padding of its own that the designed box
+// leaves out, so the style is asked for its contents rectangle, with the
+// option QLineEdit gives it.
 [[nodiscard]] int text_box_width_for_entries(const QLineEdit& box) {
     constexpr int line_edit_side_margin = 2;
     const QMargins text_margins = box.textMargins();
@@ -173,6 +174,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     m_announcer = new CycleAnnouncer(this);
     apply_text_colours();
     fit_input_boxes();
+    m_scroll_area->setWidget(m_layout_area);
     fit_layout_area();
     follow_style_and_focus();
     form_load();
@@ -245,7 +247,6 @@ void Form1::set_up_text1() {
 }
 
 void Form1::follow_style_and_focus() {
-    m_scroll_area->setWidget(m_layout_area);
     m_refit = new QTimer(this);
     m_refit->setSingleShot(true);
     m_refit->setInterval(0);
