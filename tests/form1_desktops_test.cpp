@@ -140,7 +140,7 @@ void Form1DesktopsTest::scroll_bars_show_only_when_the_window_is_smaller_data() 
     // One pixel short in one direction, with room for the other's scroll bar.
     QTest::newRow("one-pixel-narrow") << QSize(extent.width() - 1, 500) << true << false;
     QTest::newRow("one-pixel-short") << QSize(1100, extent.height() - 1) << false << true;
-    QTest::newRow("restored") << QSize(316, 213) << true << true;
+    QTest::newRow("restored") << restored_size() << true << true;
     QTest::newRow("800x600-screen") << QSize(800, 560) << true << false;
 }
 
@@ -173,7 +173,7 @@ void Form1DesktopsTest::scroll_bars_show_only_when_the_window_is_smaller() {
 // as the resize is, before any event (a paint among them) is handled.
 void Form1DesktopsTest::growing_hides_the_bars_before_the_next_frame() {
     QScrollArea* area = m_form->scroll_area();
-    m_form->resize(316, 213);
+    m_form->resize(restored_size());
     QTRY_VERIFY(area->horizontalScrollBar()->isVisible());
     QVERIFY(area->verticalScrollBar()->isVisible());
     m_form->resize(1280, 1000);
@@ -194,7 +194,7 @@ void Form1DesktopsTest::every_control_can_be_scrolled_into_view_data() {
 // the view come into view piece by piece.
 void Form1DesktopsTest::every_control_can_be_scrolled_into_view() {
     QFETCH(QString, control);
-    m_form->resize(316, 213);
+    m_form->resize(restored_size());
     QTRY_VERIFY(m_form->scroll_area()->verticalScrollBar()->isVisible());
     auto* widget = m_form->findChild<QWidget*>(control);
     QVERIFY(widget != nullptr);
@@ -222,7 +222,7 @@ void Form1DesktopsTest::every_control_can_be_scrolled_into_view() {
 }
 
 void Form1DesktopsTest::scrolled_blank_click_runs_a_cycle_and_control_click_does_not() {
-    m_form->resize(316, 213);
+    m_form->resize(restored_size());
     QTRY_VERIFY(m_form->scroll_area()->horizontalScrollBar()->isVisible());
     choose_manual();
     QLineEdit* text1 = find<QLineEdit>(u"Text1");
@@ -258,7 +258,7 @@ void Form1DesktopsTest::scrolled_blank_click_runs_a_cycle_and_control_click_does
 }
 
 void Form1DesktopsTest::scroll_bar_click_runs_no_cycle() {
-    m_form->resize(316, 213);
+    m_form->resize(restored_size());
     QScrollBar* across = m_form->scroll_area()->horizontalScrollBar();
     QTRY_VERIFY(across->isVisible());
     const QString label4 = find<QLabel>(u"Label4")->text();
@@ -272,7 +272,7 @@ void Form1DesktopsTest::scroll_bar_click_runs_no_cycle() {
 }
 
 void Form1DesktopsTest::focus_moving_out_of_view_scrolls_it_in() {
-    m_form->resize(316, 213);
+    m_form->resize(restored_size());
     QTRY_VERIFY(m_form->scroll_area()->verticalScrollBar()->isVisible());
     QLineEdit* text1 = find<QLineEdit>(u"Text1");
     auto* option1 = find<QRadioButton>(u"Option1");

@@ -68,6 +68,11 @@ namespace coincidenze::testing_support {
     return {extent.right() + 1, extent.bottom() + 1};
 }
 
+// The window's client area when it is not maximised, in pixels.
+[[nodiscard]] inline QSize restored_size() {
+    return layout_pixels(form1_restored_client).size();
+}
+
 // The window's control `name`. A missing control ends the test program:
 // every later step would dereference it.
 template <class Widget = QWidget>
