@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "tests/support/case_name.hpp"
@@ -44,6 +45,23 @@ TEST(Contrast, DarkBackgroundIsWhereWhiteReadsBetter) {
     // The crossing lies between these two greys.
     EXPECT_TRUE(is_dark_background(0x757575));
     EXPECT_FALSE(is_dark_background(0x767676));
+}
+
+// The definition itself, over every mix of channel values on either side of
+// the shortcut for light backgrounds (every channel at least 0x80) and of
+// the grey crossing.
+TEST(Contrast, DarkBackgroundAgreesWithTheContrastsEverywhere) {
+    constexpr std::array<Rgb, 9> levels{0x00, 0x40, 0x75, 0x76, 0x7F, 0x80, 0x81, 0xC0, 0xFF};
+    for (const Rgb r : levels) {
+        for (const Rgb g : levels) {
+            for (const Rgb b : levels) {
+                const Rgb background = (r << 16U) | (g << 8U) | b;
+                EXPECT_EQ(is_dark_background(background),
+                          contrast_ratio(white, background) > contrast_ratio(black, background))
+                    << std::hex << background;
+            }
+        }
+    }
 }
 
 struct ColourCase {

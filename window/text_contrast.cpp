@@ -30,6 +30,16 @@ double contrast_ratio(Rgb first, Rgb second) {
 }
 
 bool is_dark_background(Rgb background) {
+    // Luminance is a weighted mean of the channels' linear values, so a
+    // background with no channel below 0x80 is at least as light as grey
+    // #808080 (luminance 0.22), past the crossing (0.18). The usual light
+    // window is settled here, and a program that never shows a dark one
+    // never loads the power function's code and tables.
+    constexpr Rgb half = 0x80;
+    if (((background >> 16U) & 0xFFU) >= half && ((background >> 8U) & 0xFFU) >= half &&
+        (background & 0xFFU) >= half) {
+        return false;
+    }
     constexpr Rgb white = 0xFFFFFF;
     constexpr Rgb black = 0x000000;
     return contrast_ratio(white, background) > contrast_ratio(black, background);
