@@ -9,6 +9,8 @@ declare -A groups=(
     [test]="libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream qt6-base-private-dev weston adwaita-qt6 man-db"
     [screenshot]="xvfb xauth x11-utils openbox xdotool imagemagick adwaita-qt6"
     [screen-reader]="xvfb xauth x11-utils openbox xdotool dbus-x11 at-spi2-core orca speech-dispatcher alsa-utils"
+    # real X input and the accessibility bus, read from Debian's python3
+    [real-x]="xvfb xauth x11-utils openbox xdotool dbus-x11 at-spi2-core python3-pyatspi"
     [lint]="clang-format clang-tidy"
     [fuzz]="clang libclang-rt-14-dev"
     [bench]="hyperfine xvfb x11-utils openbox time python3 libbenchmark-dev"

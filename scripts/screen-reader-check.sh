@@ -45,15 +45,8 @@ source scripts/lib/xvfb-session.sh
 xvfb_session_start 1280x1024x24
 
 # --- D-Bus session and the accessibility bus --------------------------------
-eval "$(dbus-launch --sh-syntax)"
-pids+=("$DBUS_SESSION_BUS_PID")
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-        >/dev/null 2>&1 && break
-    sleep 0.1
-done
+source scripts/lib/atspi-session.sh
+atspi_session_start "$work"
 
 # --- speech-dispatcher whose only voice appends what it is given to a log --
 speech_log="$work/speech.log"
