@@ -5,7 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 declare -A groups=(
-    [build]="cmake g++ ninja-build qt6-base-dev libgl-dev fonts-dejavu-core qt6-translations-l10n qt6-wayland"
+    [build]="cmake g++ ninja-build qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core qt6-translations-l10n qt6-wayland"
     [test]="libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream qt6-base-private-dev weston adwaita-qt6 man-db"
     [screenshot]="xvfb xauth x11-utils openbox xdotool imagemagick adwaita-qt6"
     [screen-reader]="xvfb xauth x11-utils openbox xdotool dbus-x11 at-spi2-core orca speech-dispatcher alsa-utils"

@@ -78,7 +78,8 @@ void quick_clicks(const QWidget& form, QStringView pattern, ulong gap_ms) {
     static ulong timestamp = 1UL << 30U;
     timestamp += 10'000;
     QWindow* window = form.windowHandle();
-    const QPoint on_label = form.findChild<QWidget*>(QStringLiteral("Label14"))->geometry().center();
+    const QPoint on_label =
+        form.findChild<QWidget*>(QStringLiteral("Label14"))->geometry().center();
     for (const QChar kind : pattern) {
         if (kind == u'd') {
             QTest::mouseDClick(window, Qt::LeftButton, {}, blank_point);

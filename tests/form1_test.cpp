@@ -1,5 +1,6 @@
 #include "window/form1.hpp"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
@@ -8,7 +9,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QAbstractEventDispatcher>
 #include <QtTest>
 #include <cstdint>
 #include <memory>
@@ -164,15 +164,14 @@ void Form1Test::manual_entries_data() {
     QTest::newRow("plus-sign") << QStringLiteral("+7") << true << 7 << QString();
     QTest::newRow("negative-zero") << QStringLiteral("-0") << true << 0 << QString();
     QTest::newRow("whole-written-as-fraction") << QStringLiteral("8.0") << true << 8 << QString();
-    QTest::newRow("non-ascii-after-number") << QString::fromUtf8("42\u00e8") << true << 42
-                                           << QString();
-    QTest::newRow("fullwidth-digits") << QString::fromUtf8("\uff11\uff12") << true << 12
-                                      << QString();
+    QTest::newRow("non-ascii-after-number")
+        << QString::fromUtf8("42\u00e8") << true << 42 << QString();
+    QTest::newRow("fullwidth-digits")
+        << QString::fromUtf8("\uff11\uff12") << true << 12 << QString();
     QTest::newRow("arabic-indic-digits")
         << QString::fromUtf8("\u0662\u0665\u0665") << true << 255 << QString();
     QTest::newRow("devanagari-digits")
-        << QString::fromUtf8("\u0966\u096c\u096b\u096b\u0969\u096b") << true << 65535
-        << QString();
+        << QString::fromUtf8("\u0966\u096c\u096b\u096b\u0969\u096b") << true << 65535 << QString();
     QTest::newRow("ideographic-space-before-digits")
         << QString::fromUtf8("\u3000\uff17") << true << 7 << QString();
     QTest::newRow("negative") << QStringLiteral("-1") << false << 0 << QString();
@@ -529,8 +528,7 @@ void Form1Test::window_destroyed_from_outside_closes() {
     event.window = static_cast<xcb_window_t>(this_window ? m_form->internalWinId()
                                                          : m_form->internalWinId() + 1);
     qintptr result = 0;
-    QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &event,
-                                                            &result);
+    QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &event, &result);
     QCoreApplication::processEvents();
     // Closed as by its close button, which ends a running program
     // (scripts/real-x-check.sh sees it end with status 0).

@@ -23,8 +23,7 @@ class OutsideDestroyWatch final : public QObject, public QAbstractNativeEventFil
   public:
     explicit OutsideDestroyWatch(QWidget* window);
 
-    bool nativeEventFilter(const QByteArray& event_type, void* message,
-                           qintptr* result) override;
+    bool nativeEventFilter(const QByteArray& event_type, void* message, qintptr* result) override;
 
   private:
     QWidget* m_window;
