@@ -12,6 +12,9 @@
 namespace coincidenze {
 
 OutsideDestroyWatch::OutsideDestroyWatch(QWidget* window) : QObject(window), m_window(window) {
+    m_close.setSingleShot(true);
+    m_close.setInterval(0);
+    connect(&m_close, &QTimer::timeout, m_window, &QWidget::close);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -31,7 +34,7 @@ bool OutsideDestroyWatch::nativeEventFilter(const QByteArray& event_type, void* 
     const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
     if (m_window->internalWinId() != 0 && destroyed->window == m_window->internalWinId()) {
         // Not from inside Qt's handling of the event; Qt still sees it.
-        QMetaObject::invokeMethod(m_window, &QWidget::close, Qt::QueuedConnection);
+        m_close.start();
     }
 #else
     Q_UNUSED(event_type);

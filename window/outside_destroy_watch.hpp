@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QObject>
+#include <QTimer>
 
 class QWidget;
 
@@ -27,6 +28,8 @@ class OutsideDestroyWatch final : public QObject, public QAbstractNativeEventFil
 
   private:
     QWidget* m_window;
+    // Closes the window once Qt has handled the event that told of the loss.
+    QTimer m_close;
 };
 
 }  // namespace coincidenze
