@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <string>
 #include <system_error>
 
 namespace coincidenze {
@@ -25,91 +24,69 @@ constexpr int fraction_bits = 24;
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// The extent of the number that reading accepts, found before conversion so
-// that the converter only ever sees a well-formed numeral.
-struct Numeral {
-    std::string_view text;  // digits, point, fraction and exponent, no sign
+// Marks that part the digits of a number in the ways people write it, and
+// that the reading never continues across: the decimal or thousands comma,
+// the Swiss thousands apostrophe and the blank.
+[[nodiscard]] constexpr bool is_parting_mark(char c) {
+    return c == ',' || c == '\'' || is_blank(c);
+}
+
+// Italian writing groups thousands in threes after a point.
+constexpr std::size_t thousands_group = 3;
+
+// Past the leading blanks and one sign: where the numeral itself starts.
+struct Start {
+    std::size_t at = 0;
     bool negative = false;
-    // Decimal position of the first non-zero digit relative to the point, plus
-    // the exponent; saturated. Positive means |value| >= 1. Only consulted
-    // when the conversion is out of range, to tell overflow from underflow.
-    long long magnitude = 0;
 };
 
-[[nodiscard]] bool scan_numeral(std::string_view text, Numeral& numeral) {
+[[nodiscard]] Start numeral_start(std::string_view text) {
+    Start start;
+    while (start.at < text.size() && is_blank(text[start.at])) {
+        ++start.at;
+    }
+    if (start.at < text.size() && (text[start.at] == '+' || text[start.at] == '-')) {
+        start.negative = text[start.at] == '-';
+        ++start.at;
+    }
+    return start;
+}
+
+// Whether a numeral that no double can hold is too large rather than too
+// small: the decimal exponent of its first significant digit decides. Only
+// asked once the conversion has said the value is out of range, so the
+// numeral has a non-zero digit.
+[[nodiscard]] bool numeral_overflows(std::string_view numeral) {
     std::size_t i = 0;
-    while (i < text.size() && is_blank(text[i])) {
-        ++i;
+    long long integer_digits = 0;  // from the first non-zero one
+    long long fraction_zeros = 0;  // before the first non-zero one
+    bool significant = false;
+    for (; i < numeral.size() && is_digit(numeral[i]); ++i) {
+        significant |= numeral[i] != '0';
+        integer_digits += significant ? 1 : 0;
     }
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        numeral.negative = text[i] == '-';
-        ++i;
-    }
-    const std::size_t start = i;
-    std::size_t mantissa_digits = 0;
-    // Integer digits from the first non-zero one: the order of magnitude of a
-    // number at least 1.
-    long long significant_integer_digits = 0;
-    bool seen_nonzero = false;
-    long long leading_fraction_zeros = 0;
-    while (i < text.size() && is_digit(text[i])) {
-        if (text[i] != '0') {
-            seen_nonzero = true;
+    if (i < numeral.size() && numeral[i] == '.') {
+        for (++i; i < numeral.size() && is_digit(numeral[i]); ++i) {
+            significant |= numeral[i] != '0';
+            fraction_zeros += significant ? 0 : 1;
         }
-        if (seen_nonzero) {
-            ++significant_integer_digits;
-        }
-        ++mantissa_digits;
-        ++i;
-    }
-    if (i < text.size() && text[i] == '.') {
-        std::size_t j = i + 1;
-        while (j < text.size() && is_digit(text[j])) {
-            if (!seen_nonzero) {
-                if (text[j] == '0') {
-                    ++leading_fraction_zeros;
-                } else {
-                    seen_nonzero = true;
-                }
-            }
-            ++mantissa_digits;
-            ++j;
-        }
-        // A point only belongs to the number when a digit stands on one side.
-        if (mantissa_digits > 0) {
-            i = j;
-        }
-    }
-    if (mantissa_digits == 0) {
-        return false;
     }
     long long exponent = 0;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        bool exponent_negative = false;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
-            exponent_negative = text[j] == '-';
-            ++j;
+    bool exponent_negative = false;
+    if (i < numeral.size() && (numeral[i] == 'e' || numeral[i] == 'E')) {
+        ++i;
+        if (i < numeral.size() && (numeral[i] == '+' || numeral[i] == '-')) {
+            exponent_negative = numeral[i] == '-';
+            ++i;
         }
-        if (j < text.size() && is_digit(text[j])) {
-            constexpr long long saturation = 1'000'000'000'000LL;
-            while (j < text.size() && is_digit(text[j])) {
-                if (exponent < saturation) {
-                    exponent = exponent * 10 + (text[j] - '0');
-                }
-                ++j;
-            }
-            if (exponent_negative) {
-                exponent = -exponent;
-            }
-            i = j;
+        // Saturated far beyond any double's exponent, and far below overflow.
+        constexpr long long saturation = 1'000'000'000'000LL;
+        for (; i < numeral.size() && is_digit(numeral[i]) && exponent < saturation; ++i) {
+            exponent = exponent * 10 + (numeral[i] - '0');
         }
     }
-    numeral.text = text.substr(start, i - start);
-    numeral.magnitude =
-        (significant_integer_digits > 0 ? significant_integer_digits : -leading_fraction_zeros) +
-        exponent;
-    return true;
+    const long long magnitude = integer_digits > 0 ? integer_digits : -fraction_zeros;
+    return magnitude + (exponent_negative ? -exponent : exponent) > 0;
 }
 
 }  // namespace
@@ -137,22 +114,51 @@ double draw_random_word() {
 }
 
 double read_manual_word(std::string_view text) {
-    Numeral numeral;
-    if (!scan_numeral(text, numeral)) {
+    const Start start = numeral_start(text);
+    // A numeral starts with a digit or a point; from_chars alone would also
+    // read "inf" and "nan", which are no numbers to type here.
+    if (start.at == text.size() || !(is_digit(text[start.at]) || text[start.at] == '.')) {
         return 0.0;
     }
+    const char* const first = text.data() + start.at;
     double value = 0.0;
-    const char* const first = numeral.text.data();
-    const char* const last = first + numeral.text.size();
-    const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range) {
-        value = numeral.magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    } else if (ec != std::errc{} || ptr != last) {
-        // scan_numeral only passes numerals from_chars accepts whole; a
-        // mismatch would be a fault here, and 0 is the reading's neutral answer.
-        value = 0.0;
+    const auto [end, ec] =
+        std::from_chars(first, text.data() + text.size(), value, std::chars_format::general);
+    if (ec == std::errc::invalid_argument) {
+        return 0.0;  // a point with no digit beside it
     }
-    return numeral.negative ? -value : value;
+    if (ec == std::errc::result_out_of_range) {
+        const std::string_view numeral(first, static_cast<std::size_t>(end - first));
+        value = numeral_overflows(numeral) ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    return start.negative ? -value : value;
+}
+
+bool digits_are_separated(std::string_view text) {
+    for (std::size_t i = numeral_start(text).at; i < text.size(); ++i) {
+        const char c = text[i];
+        if (is_digit(c)) {
+            continue;
+        }
+        if (c == '.') {
+            std::size_t digits = 0;
+            while (i + 1 + digits < text.size() && is_digit(text[i + 1 + digits])) {
+                ++digits;
+            }
+            if (digits == thousands_group) {
+                return true;
+            }
+            continue;  // a decimal point, which the reading takes as one
+        }
+        if (!is_parting_mark(c)) {
+            return false;
+        }
+        while (i < text.size() && is_parting_mark(text[i])) {
+            ++i;
+        }
+        return i < text.size() && is_digit(text[i]);
+    }
+    return false;
 }
 
 double choose_input_word(InputMode mode, std::string_view text) {

@@ -40,6 +40,16 @@ inline constexpr double largest_manual_word = 65535.0;
 // kept), one too small gives a zero of its sign.
 [[nodiscard]] double read_manual_word(std::string_view text);
 
+// Whether the number at the start of `text` (past blanks and a sign) is
+// written in a way that an Italian reader and the reading above take for
+// different numbers: digits after a comma, an apostrophe or blanks, which
+// the reading drops ("2,5", "1,000", "1'000", "1 000", ",5"), or a point
+// followed by exactly three digits, the Italian thousands point that the
+// reading takes for a decimal point ("1.000", "65.535"). A point followed
+// by any other number of digits is a decimal point ("8.0" is 8), and marks
+// that only end the number part nothing ("12 ", "12,abc", "5.").
+[[nodiscard]] bool digits_are_separated(std::string_view text);
+
 // Random mode draws a word; manual mode reads `text`.
 [[nodiscard]] double choose_input_word(InputMode mode, std::string_view text);
 

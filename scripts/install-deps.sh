@@ -13,6 +13,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 declare -A groups=(
     [screenshot]="xvfb xauth x11-utils openbox xdotool imagemagick"
     [screen-reader]="xvfb xauth x11-utils openbox xdotool dbus-x11 at-spi2-core orca speech-dispatcher alsa-utils"
+    # real X input and the accessibility bus, read from Debian's python3
+    [real-x]="xvfb xauth x11-utils openbox xdotool dbus-x11 at-spi2-core python3-pyatspi"
     [lint]="clang-format clang-tidy"
     [fuzz]="clang libclang-rt-14-dev"
     [bench]="hyperfine xvfb x11-utils openbox time python3 libbenchmark-dev"

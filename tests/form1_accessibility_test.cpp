@@ -343,6 +343,11 @@ void Form1AccessibilityTest::refusal_is_read_and_focus_returns() {
     text->selection(0, &start, &end);
     QCOMPARE(start, 0);
     QCOMPARE(end, text->characterCount());
+    // Back from the warning the window has nothing to say of itself: its
+    // description was for its first opening, and a reader that repeated it
+    // on every return would keep the user from hearing where the focus is.
+    QCOMPARE(QAccessible::queryAccessibleInterface(m_form)->text(QAccessible::Description),
+             QString());
 }
 
 void Form1AccessibilityTest::arrow_keys_move_the_selection_data() {

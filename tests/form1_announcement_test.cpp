@@ -7,6 +7,7 @@
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -66,6 +67,36 @@ QList<Captions> announcements() {
     return found;
 }
 
+// Clicks `gap_ms` apart, each a press and an instant release, handed to Qt
+// as the windowing system hands them over: with their own timestamps, so
+// that Qt itself makes a double-click of two presses close in time and
+// place, as it does for a user. 'b' is a left click on the blank point,
+// 'l' one on Label14, 'r' a right click on the blank point, and 'd' QTest's
+// own double-click on the blank point.
+void quick_clicks(const QWidget& form, QStringView pattern, ulong gap_ms) {
+    // Far past any timestamp QTest has used, and rising from call to call.
+    static ulong timestamp = 1UL << 30U;
+    timestamp += 10'000;
+    QWindow* window = form.windowHandle();
+    const QPoint on_label =
+        form.findChild<QWidget*>(QStringLiteral("Label14"))->geometry().center();
+    for (const QChar kind : pattern) {
+        if (kind == u'd') {
+            QTest::mouseDClick(window, Qt::LeftButton, {}, blank_point);
+            continue;
+        }
+        const QPoint at = kind == u'l' ? on_label : blank_point;
+        const Qt::MouseButton button = kind == u'r' ? Qt::RightButton : Qt::LeftButton;
+        const QPointF global = form.mapToGlobal(QPointF(at));
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, timestamp, QPointF(at), global, button, button, QEvent::MouseButtonPress);
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, timestamp + 1, QPointF(at), global, Qt::NoButton, button,
+            QEvent::MouseButtonRelease);
+        timestamp += gap_ms;
+    }
+}
+
 }  // namespace
 
 class Form1AnnouncementTest : public WindowTest {
@@ -77,6 +108,8 @@ class Form1AnnouncementTest : public WindowTest {
     void each_cycle_is_announced_data();
     void each_cycle_is_announced();
     void random_cycles_announce_what_they_show();
+    void every_quick_click_runs_a_cycle_data();
+    void every_quick_click_runs_a_cycle();
     void refusal_announces_only_its_warning();
     void clicks_on_controls_announce_nothing_data();
     void clicks_on_controls_announce_nothing();
@@ -138,6 +171,36 @@ void Form1AnnouncementTest::random_cycles_announce_what_they_show() {
         shown << now;
     }
     QCOMPARE(announcements(), shown);
+}
+
+void Form1AnnouncementTest::every_quick_click_runs_a_cycle_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("gap_ms");
+    QTest::addColumn<int>("cycles");
+    // Qt's double-click interval is 400 ms.
+    QTest::newRow("double-click") << "bb" << 60 << 2;
+    QTest::newRow("triple-click") << "bbb" << 60 << 3;
+    QTest::newRow("ten clicks 90 ms apart") << "bbbbbbbbbb" << 90 << 10;
+    QTest::newRow("twenty clicks 25 ms apart") << QString(20, u'b') << 25 << 20;
+    QTest::newRow("blank, label, blank") << "blb" << 60 << 2;
+    QTest::newRow("label then blank") << "lb" << 60 << 1;
+    QTest::newRow("right double-click, then left") << "rrb" << 60 << 1;
+    QTest::newRow("slow pair") << "bb" << 800 << 2;
+    QTest::newRow("QTest double-click") << "d" << 0 << 2;
+    QTest::newRow("QTest double-click, then a quick click") << "db" << 60 << 3;
+}
+
+// However fast they come, each left press and release on a blank point is
+// one cycle; a double-click is two, whatever Qt makes of the second press.
+void Form1AnnouncementTest::every_quick_click_runs_a_cycle() {
+    QFETCH(QString, pattern);
+    QFETCH(int, gap_ms);
+    QFETCH(int, cycles);
+    choose_manual_with(*m_form, QStringLiteral("255"));
+    recorded().clear();
+
+    quick_clicks(*m_form, pattern, static_cast<ulong>(gap_ms));
+    QCOMPARE(announcements(), QList<Captions>(cycles, captions_of(255)));
 }
 
 // The warning speaks for itself (an alert); the captions, unchanged, are

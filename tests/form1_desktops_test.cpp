@@ -82,6 +82,8 @@ class Form1DesktopsTest : public WindowTest {
     void scrolled_blank_click_runs_a_cycle_and_control_click_does_not();
     void scroll_bar_click_runs_no_cycle();
     void focus_moving_out_of_view_scrolls_it_in();
+    void opens_at_its_top_left_corner();
+    void return_from_a_warning_brings_text1_into_view();
 
     void fixed_colours_follow_the_palette();
 
@@ -293,6 +295,50 @@ void Form1DesktopsTest::focus_moving_out_of_view_scrolls_it_in() {
     m_form->scroll_area()->verticalScrollBar()->setValue(0);
     QTest::keyClick(option1, Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), text1);
+    QVERIFY(in_view(text1));
+}
+
+// Opened maximised on a screen narrower than the layout (the offscreen
+// screen is 800 x 600, and half that at 2x scale), the window shows its top
+// left corner, where the digit row and the results are: the focus that
+// activation hands to Text1 does not scroll the view to it.
+void Form1DesktopsTest::opens_at_its_top_left_corner() {
+    // A fresh window, opened as the program opens it, in place of the
+    // fixture's.
+    close_window();
+    Form1 form;
+    form.showMaximized();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto* text1 = control<QLineEdit>(form, u"Text1");
+    QTRY_VERIFY(text1->hasFocus());
+    QScrollArea* area = form.scroll_area();
+    QTRY_VERIFY(area->horizontalScrollBar()->isVisible());
+    QCOMPARE(area->horizontalScrollBar()->value(), 0);
+    QCOMPARE(area->verticalScrollBar()->value(), 0);
+
+    // A move the user makes still brings the control into view.
+    auto* option1 = control<QRadioButton>(form, u"Option1");
+    QTest::keyClick(text1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), option1);
+    const QRect shown(option1->mapTo(area->viewport(), QPoint(0, 0)), option1->size());
+    QVERIFY(area->viewport()->rect().contains(shown));
+}
+
+// After a refused entry the focus goes back to Text1 for the user to
+// correct it, wherever the view was: the box comes into view.
+void Form1DesktopsTest::return_from_a_warning_brings_text1_into_view() {
+    m_form->resize(restored_size());
+    QTRY_VERIFY(m_form->scroll_area()->verticalScrollBar()->isVisible());
+    choose_manual();
+    QLineEdit* text1 = find<QLineEdit>(u"Text1");
+    text1->setText(QStringLiteral("65536"));
+    m_form->scroll_area()->horizontalScrollBar()->setValue(0);
+    m_form->scroll_area()->verticalScrollBar()->setValue(0);
+    // Blank, and inside even the restored window.
+    click_at(QPoint(150, 20));
+    QVERIFY(!in_view(text1));
+    close_warning();
+    QTRY_VERIFY(text1->hasFocus());
     QVERIFY(in_view(text1));
 }
 

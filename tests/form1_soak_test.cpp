@@ -32,6 +32,7 @@
 #include "tests/support/form1_support.hpp"
 #include "tests/support/window_test.hpp"
 #include "window/entry_guard.hpp"
+#include "window/entry_text.hpp"
 #include "window/form1.hpp"
 #include "window/form1_layout.hpp"
 
@@ -687,7 +688,10 @@ bool Soak::check_click_cycle(const QStringList& labels_before, bool manual, cons
         return true;
     }
     ++m_manual_cycles;
-    const double reading = coincidenze::read_manual_word(entry.toStdString());
+    // The window's own reading of the entry; plain_decimal_value checks it
+    // independently where the entry is plain digits.
+    const std::string for_reading = coincidenze::entry_for_reading(entry);
+    const double reading = coincidenze::read_manual_word(for_reading);
     if (const std::optional<double> plain = soak::plain_decimal_value(entry);
         plain &&
         !(*plain == reading || (!soak::is_whole_word(*plain) && !soak::is_whole_word(reading)))) {
@@ -696,7 +700,7 @@ bool Soak::check_click_cycle(const QStringList& labels_before, bool manual, cons
                         .arg(reading)
                         .arg(*plain));
     }
-    if (!soak::is_whole_word(reading)) {
+    if (!soak::is_whole_word(reading) || coincidenze::digits_are_separated(for_reading)) {
         return handle_refusal(labels_before, entry);
     }
     if (m_form.refusal_message() != nullptr) {

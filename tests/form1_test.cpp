@@ -1,5 +1,6 @@
 #include "window/form1.hpp"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
@@ -11,6 +12,10 @@
 #include <QtTest>
 #include <cstdint>
 #include <memory>
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#include <xcb/xcb.h>
+#endif
 
 #include "tests/support/form1_support.hpp"
 #include "tests/support/window_test.hpp"
@@ -52,6 +57,8 @@ class Form1Test : public WindowTest {
     void focus_and_tab_order();
     void option_buttons_exclude_each_other();
     void typing_and_switching_change_nothing_until_a_click();
+    void window_destroyed_from_outside_closes_data();
+    void window_destroyed_from_outside_closes();
 
   public:
     // `started` is the window the program's own start-up made, untouched.
@@ -119,32 +126,58 @@ void Form1Test::manual_entries_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<int>("word");
+    // For a refused entry: what its warning must say besides the range.
+    QTest::addColumn<QString>("hint");
+    const QString plain_digits = QStringLiteral("si scrive 1000 e non 1.000");
 
-    QTest::newRow("empty-is-zero") << QString() << true << 0;
-    QTest::newRow("whole") << QStringLiteral("255") << true << 255;
-    QTest::newRow("leading-blanks") << QStringLiteral("  255") << true << 255;
-    QTest::newRow("letters-are-zero") << QStringLiteral("abc") << true << 0;
-    QTest::newRow("trailing-letters") << QStringLiteral("12abc") << true << 12;
-    QTest::newRow("largest-word") << QStringLiteral("65535") << true << 65535;
-    QTest::newRow("top-and-bottom") << QStringLiteral("32769") << true << 32769;
-    QTest::newRow("exponent") << QStringLiteral("1e3") << true << 1000;
-    QTest::newRow("plus-sign") << QStringLiteral("+7") << true << 7;
-    QTest::newRow("negative-zero") << QStringLiteral("-0") << true << 0;
-    QTest::newRow("whole-written-as-fraction") << QStringLiteral("8.0") << true << 8;
-    QTest::newRow("non-ascii-after-number") << QString::fromUtf8("42\u00e8") << true << 42;
-    QTest::newRow("negative") << QStringLiteral("-1") << false << 0;
-    QTest::newRow("above-word") << QStringLiteral("65536") << false << 0;
-    QTest::newRow("fraction") << QStringLiteral("255.5") << false << 0;
-    QTest::newRow("small-fraction") << QStringLiteral("0.5") << false << 0;
-    QTest::newRow("overflow") << QStringLiteral("1e999") << false << 0;
-    QTest::newRow("negative-overflow") << QStringLiteral("-1e999") << false << 0;
-    QTest::newRow("huge") << QStringLiteral("1e300") << false << 0;
+    QTest::newRow("empty-is-zero") << QString() << true << 0 << QString();
+    QTest::newRow("whole") << QStringLiteral("255") << true << 255 << QString();
+    QTest::newRow("leading-blanks") << QStringLiteral("  255") << true << 255 << QString();
+    QTest::newRow("letters-are-zero") << QStringLiteral("abc") << true << 0 << QString();
+    QTest::newRow("trailing-letters") << QStringLiteral("12abc") << true << 12 << QString();
+    QTest::newRow("largest-word") << QStringLiteral("65535") << true << 65535 << QString();
+    QTest::newRow("top-and-bottom") << QStringLiteral("32769") << true << 32769 << QString();
+    QTest::newRow("exponent") << QStringLiteral("1e3") << true << 1000 << QString();
+    QTest::newRow("plus-sign") << QStringLiteral("+7") << true << 7 << QString();
+    QTest::newRow("negative-zero") << QStringLiteral("-0") << true << 0 << QString();
+    QTest::newRow("whole-written-as-fraction") << QStringLiteral("8.0") << true << 8 << QString();
+    QTest::newRow("non-ascii-after-number")
+        << QString::fromUtf8("42\u00e8") << true << 42 << QString();
+    QTest::newRow("fullwidth-digits")
+        << QString::fromUtf8("\uff11\uff12") << true << 12 << QString();
+    QTest::newRow("arabic-indic-digits")
+        << QString::fromUtf8("\u0662\u0665\u0665") << true << 255 << QString();
+    QTest::newRow("devanagari-digits")
+        << QString::fromUtf8("\u0966\u096c\u096b\u096b\u0969\u096b") << true << 65535 << QString();
+    QTest::newRow("ideographic-space-before-digits")
+        << QString::fromUtf8("\u3000\uff17") << true << 7 << QString();
+    QTest::newRow("negative") << QStringLiteral("-1") << false << 0 << QString();
+    QTest::newRow("above-word") << QStringLiteral("65536") << false << 0 << QString();
+    QTest::newRow("fraction") << QStringLiteral("255.5") << false << 0 << QString();
+    QTest::newRow("small-fraction") << QStringLiteral("0.5") << false << 0 << QString();
+    QTest::newRow("overflow") << QStringLiteral("1e999") << false << 0 << QString();
+    QTest::newRow("negative-overflow") << QStringLiteral("-1e999") << false << 0 << QString();
+    QTest::newRow("huge") << QStringLiteral("1e300") << false << 0 << QString();
+    QTest::newRow("italian-decimal-comma") << QStringLiteral("2,5") << false << 0 << plain_digits;
+    QTest::newRow("italian-thousand") << QStringLiteral("1.000") << false << 0 << plain_digits;
+    QTest::newRow("italian-largest-word") << QStringLiteral("65.535") << false << 0 << plain_digits;
+    QTest::newRow("english-thousand") << QStringLiteral("1,000") << false << 0 << plain_digits;
+    QTest::newRow("blank-thousand") << QStringLiteral("1 000") << false << 0 << plain_digits;
+    QTest::newRow("no-break-space-thousand")
+        << QString::fromUtf8("1\u00a0000") << false << 0 << plain_digits;
+    QTest::newRow("narrow-no-break-space-thousand")
+        << QString::fromUtf8("65\u202f535") << false << 0 << plain_digits;
+    QTest::newRow("swiss-thousand") << QStringLiteral("1'000") << false << 0 << plain_digits;
+    QTest::newRow("fullwidth-decimal-comma")
+        << QString::fromUtf8("\uff12\uff0c\uff15") << false << 0 << plain_digits;
+    QTest::newRow("comma-before-digits") << QStringLiteral(",5") << false << 0 << plain_digits;
 }
 
 void Form1Test::manual_entries() {
     QFETCH(QString, entry);
     QFETCH(bool, accepted);
     QFETCH(int, word);
+    QFETCH(QString, hint);
 
     choose_manual_with(entry);
     const Captions before = captions();
@@ -162,6 +195,7 @@ void Form1Test::manual_entries() {
     QTRY_VERIFY(box->isVisible());
     QCOMPARE(box->icon(), QMessageBox::Warning);
     QVERIFY(box->text().contains(QStringLiteral("numero intero da 0 a 65535")));
+    QVERIFY2(box->text().contains(hint), qPrintable(box->text()));
     QVERIFY(box->isModal());
     // While the box is open the window takes no click.
     click_blank();
@@ -445,6 +479,45 @@ void Form1Test::typing_and_switching_change_nothing_until_a_click() {
     QCOMPARE(captions().row, row_text(255));
     QCOMPARE(captions().count, count_prefix_text + QStringLiteral("0"));
     QCOMPARE(text1->text(), QStringLiteral("255"));
+}
+
+void Form1Test::window_destroyed_from_outside_closes_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("this_window");
+    QTest::addColumn<bool>("closes");
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    QTest::newRow("its window destroyed") << int{XCB_DESTROY_NOTIFY} << true << true;
+    // The top bit marks an event another client sent.
+    QTest::newRow("destroy sent by a client") << (XCB_DESTROY_NOTIFY | 0x80) << true << true;
+    QTest::newRow("another window destroyed") << int{XCB_DESTROY_NOTIFY} << false << false;
+    QTest::newRow("its window unmapped") << int{XCB_UNMAP_NOTIFY} << true << false;
+#endif
+}
+
+// The X server reports the window destroyed (by another client, or a window
+// manager that went away): the window closes, and for no other event.
+void Form1Test::window_destroyed_from_outside_closes() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    QFETCH(int, type);
+    QFETCH(bool, this_window);
+    QFETCH(bool, closes);
+    QVERIFY(m_form->internalWinId() != 0);
+    // The layout of an X11 DestroyNotify and UnmapNotify alike: the event
+    // window, then the window concerned.
+    xcb_destroy_notify_event_t event{};
+    event.response_type = static_cast<std::uint8_t>(type);
+    event.event = static_cast<xcb_window_t>(m_form->internalWinId());
+    event.window = static_cast<xcb_window_t>(this_window ? m_form->internalWinId()
+                                                         : m_form->internalWinId() + 1);
+    qintptr result = 0;
+    QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &event, &result);
+    QCoreApplication::processEvents();
+    // Closed as by its close button, which ends a running program
+    // (scripts/real-x-check.sh sees it end with status 0).
+    QCOMPARE(m_form->isVisible(), !closes);
+#else
+    QSKIP("Only an X server destroys a window behind its program's back.");
+#endif
 }
 
 std::unique_ptr<QObject> coincidenze::testing_support::make_window_test(

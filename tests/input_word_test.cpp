@@ -70,6 +70,54 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"LongFractionRoundsCorrectly", "0.1000000000000000055511151231257827", 0.1}),
     testing_support::CaseName{});
 
+struct SeparatorCase {
+    const char* name;
+    std::string text;
+    bool separated;
+};
+
+class SeparatedDigits : public testing::TestWithParam<SeparatorCase> {};
+
+TEST_P(SeparatedDigits, SeparatorBetweenOrBeforeDigits) {
+    EXPECT_EQ(digits_are_separated(GetParam().text), GetParam().separated);
+}
+
+// Italian writing first: its thousands point and decimal comma must never
+// pass as a different whole number.
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SeparatedDigits,
+    testing::Values(SeparatorCase{"ItalianThousand", "1.000", true},
+                    SeparatorCase{"ItalianLargestWord", "65.535", true},
+                    SeparatorCase{"ItalianMillion", "1.000.000", true},
+                    SeparatorCase{"ItalianThousandsThenExponent", "1.000e3", true},
+                    SeparatorCase{"ItalianDecimalComma", "2,5", true},
+                    SeparatorCase{"EnglishThousand", "1,000", true},
+                    SeparatorCase{"SwissThousand", "1'000", true},
+                    SeparatorCase{"BlankThousand", "1 000", true},
+                    SeparatorCase{"BlanksBetweenDigits", "12  34", true},
+                    SeparatorCase{"TabBetweenDigits", "12\t34", true},
+                    SeparatorCase{"CommaBeforeDigits", ",5", true},
+                    SeparatorCase{"BlankAfterSign", "- 3", true},
+                    SeparatorCase{"AfterBlanksAndSign", "  -1.000", true},
+                    SeparatorCase{"CommaAfterDecimal", "1.5,3", true},
+                    SeparatorCase{"DecimalPoint", "2.5", false},
+                    SeparatorCase{"WholeWithDecimalZero", "8.0", false},
+                    SeparatorCase{"TwoDecimals", "1.00", false},
+                    SeparatorCase{"FourDecimals", "1.0000", false},
+                    SeparatorCase{"LeadingPoint", ".5", false},
+                    SeparatorCase{"FractionWithExponent", "1.5e3", false},
+                    SeparatorCase{"PlainDigits", "65535", false}, SeparatorCase{"Empty", "", false},
+                    SeparatorCase{"LeadingBlanks", "   42", false},
+                    SeparatorCase{"TrailingBlanks", "42   ", false},
+                    SeparatorCase{"TrailingPoint", "5.", false},
+                    SeparatorCase{"TrailingComma", "12,", false},
+                    SeparatorCase{"LettersAfterBlank", "12 abc", false},
+                    SeparatorCase{"LettersAfterComma", "12,abc", false},
+                    SeparatorCase{"DigitsAfterLetters", "12abc 3", false},
+                    SeparatorCase{"Exponent", "1e3", false}, SeparatorCase{"Letters", "abc", false},
+                    SeparatorCase{"DigitsAfterExponent", "1e3.500", false}),
+    testing_support::CaseName{});
+
 struct AcceptCase {
     const char* name;
     double y;

@@ -53,13 +53,17 @@ const QStringList& listed_entries() {
         QStringLiteral("nan"),
         QStringLiteral("1,5"),
         QStringLiteral("1 000"),
+        QStringLiteral("1.000"),
+        QStringLiteral("65.535"),
+        QStringLiteral("2,5"),
+        QString::fromUtf8("1\u202f000"),
         QStringLiteral("12abc"),
         QStringLiteral("   42"),
         QStringLiteral("  4.2e1  "),
         QStringLiteral("000000065535"),
         QStringLiteral(""),
         QStringLiteral(" "),
-        QString::fromUtf8("\u00a042"),            // no-break space is not a blank
+        QString::fromUtf8("\u00a042"),            // no-break space before the digits
         QString::fromUtf8("\u0661\u0662"),        // Arabic-Indic digits
         QString::fromUtf8("\uff11\uff12"),        // fullwidth digits
         QString::fromUtf8("\u22125"),             // minus sign

@@ -23,7 +23,9 @@
 #include "analysis/word_analysis.hpp"
 #include "window/cycle_announcer.hpp"
 #include "window/entry_guard.hpp"
+#include "window/entry_text.hpp"
 #include "window/option_group_keys.hpp"
+#include "window/outside_destroy_watch.hpp"
 #include "window/text_contrast.hpp"
 
 namespace coincidenze {
@@ -172,6 +174,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     set_up_mode_group();
     set_up_text1();
     m_announcer = new CycleAnnouncer(this);
+    new OutsideDestroyWatch(this);
     apply_text_colours();
     fit_input_boxes();
     m_scroll_area->setWidget(m_layout_area);
@@ -254,12 +257,10 @@ void Form1::follow_style_and_focus() {
         fit_input_boxes();
         fit_layout_area();
     });
-    // Keyboard focus that moves to a control out of view brings it in.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* /*old*/, QWidget* now) {
-        if (now != nullptr && m_layout_area->isAncestorOf(now)) {
-            m_scroll_area->ensureWidgetVisible(now);
-        }
-    });
+    for (QWidget* focusable : {static_cast<QWidget*>(m_text1), static_cast<QWidget*>(m_option1),
+                               static_cast<QWidget*>(m_option2)}) {
+        focusable->installEventFilter(this);
+    }
 }
 
 void Form1::form_load() {
@@ -269,11 +270,17 @@ void Form1::form_load() {
 
 void Form1::form_Click() {
     const InputMode mode = m_option2->isChecked() ? InputMode::Manual : InputMode::Random;
-    const std::string entry = m_text1->text().toStdString();
+    const std::string entry = entry_for_reading(m_text1->text());
     const double y = choose_input_word(mode, entry);
-    if (mode == InputMode::Manual && !is_acceptable_manual_word(y)) {
-        refuse_manual_entry();
-        return;
+    if (mode == InputMode::Manual) {
+        if (digits_are_separated(entry)) {
+            refuse_separated_digits();
+            return;
+        }
+        if (!is_acceptable_manual_word(y)) {
+            refuse_manual_entry();
+            return;
+        }
     }
     const WordAnalysis analysis = analyse_word(y);
     set_caption(label21_row, qt_text(analysis.count_text));
@@ -299,6 +306,14 @@ void Form1::refuse_manual_entry() {
                  true);
 }
 
+void Form1::refuse_separated_digits() {
+    open_warning(tr("Valore non accettato"),
+                 tr("Y deve essere un numero intero da 0 a 65535, scritto con le sole cifre: "
+                    "senza punto delle migliaia, virgola o spazi tra le cifre. Mille, per "
+                    "esempio, si scrive 1000 e non 1.000."),
+                 true);
+}
+
 void Form1::refuse_long_entry() {
     open_warning(tr("Testo troppo lungo"),
                  tr("Y (manuale) contiene al massimo %1 caratteri: il testo non \u00e8 stato "
@@ -320,17 +335,25 @@ void Form1::open_warning(const QString& title, const QString& text, bool select_
         // Hand the window back explicitly: not every platform reactivates the
         // parent of a closed modal box, and focus only shows in an active window.
         activateWindow();
-        m_text1->setFocus(Qt::OtherFocusReason);
+        // Selected before it takes the focus, so a screen reader announcing
+        // the focused box reads the selection whole, as it now stands.
         if (select_entry) {
             m_text1->selectAll();
         }
+        m_text1->setFocus(Qt::OtherFocusReason);
+        // The focus may only arrive with the window's activation, which
+        // scrolls nothing; the box to correct comes into view either way.
+        m_scroll_area->ensureWidgetVisible(m_text1);
     });
     m_refusal->open();
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_layout_area) {
-        if (event->type() == QEvent::MouseButtonPress) {
+        // Qt turns the second press of a quick pair into a double-click
+        // event; for the window it is one more press, and its click counts.
+        if (event->type() == QEvent::MouseButtonPress ||
+            event->type() == QEvent::MouseButtonDblClick) {
             layout_press(*static_cast<QMouseEvent*>(event));
             return true;
         }
@@ -339,7 +362,23 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType() &&
+        m_layout_area->isAncestorOf(static_cast<QWidget*>(watched))) {
+        bring_into_view_on_focus(static_cast<QWidget*>(watched),
+                                 static_cast<QFocusEvent*>(event)->reason());
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void Form1::bring_into_view_on_focus(QWidget* control, Qt::FocusReason reason) {
+    // Focus handed back on activation (the window opening, a return from
+    // another window) or after a popup is where the user already was: the
+    // view stays, so a scaled or small window opens at its top-left corner.
+    // A move the user makes (Tab, arrows, a click, the return to Text1 after
+    // a warning) brings the control into view.
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        m_scroll_area->ensureWidgetVisible(control);
+    }
 }
 
 void Form1::layout_press(const QMouseEvent& event) {
@@ -362,6 +401,13 @@ void Form1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     switch (event->type()) {
         case QEvent::ActivationChange:
+            // The description says what the program is and how it is used;
+            // a screen reader reads it on every activation, so it is kept
+            // for the first one only, not repeated on each return from a
+            // warning or from another window.
+            if (!isActiveWindow() && !accessibleDescription().isEmpty()) {
+                setAccessibleDescription(QString());
+            }
             // While a warning is open the window takes no input, yet a click
             // on it or Alt+Tab can make it the active window, and the
             // keyboard would then reach nothing. Hand activation straight

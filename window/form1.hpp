@@ -37,9 +37,12 @@ class Form1 final : public QWidget {
     void form_load();
 
     // One click cycle: choose Y, analyse it, write Label21, Label1 and Label4
-    // in that order, then tell screen readers the three new captions. A manual
-    // entry that is not a whole number from 0 to 65535 changes no caption
-    // and announces nothing; a warning says so and hands Text1 back, selected.
+    // in that order, then tell screen readers the three new captions. Text1
+    // is read with the digits of every script as the digits they are. A
+    // manual entry that is not a whole number from 0 to 65535, or whose
+    // digits a point, comma, apostrophe or blank parts (1.000, 2,5), changes
+    // no caption and announces nothing; a warning says so and how to write
+    // it, and hands Text1 back, selected.
     void form_Click();
 
     // The warning about a refused manual entry, or about a text too long for
@@ -66,18 +69,23 @@ class Form1 final : public QWidget {
     void create_controls();
     void set_up_mode_group();
     void set_up_text1();
-    // Refits after style and font changes; scrolls focus into view.
+    // Refits after style and font changes; watches the focusable controls,
+    // to bring one the user moves the focus to into view.
     void follow_style_and_focus();
 
     // Sets a label's text and, for an auto-sized label, fits its box to it.
     void set_caption(std::size_t row, const QString& text);
     void refuse_manual_entry();
+    void refuse_separated_digits();
     void refuse_long_entry();
     void open_warning(const QString& title, const QString& text, bool select_entry);
 
     // Blank-area clicks, as the layout area sees them.
     void layout_press(const QMouseEvent& event);
     void layout_release(const QMouseEvent& event);
+    // Scrolls a control that took the focus into view, unless the focus
+    // only came back with the window's activation.
+    void bring_into_view_on_focus(QWidget* control, Qt::FocusReason reason);
     // The layout's extent, or more where controls reach further.
     void fit_layout_area();
     // Option buttons and Text1 grow rightwards when the style needs more

@@ -16,6 +16,13 @@ void WindowTest::reopen_window() {
 }
 
 void WindowTest::cleanup() {
+    close_window();
+}
+
+void WindowTest::close_window() {
+    if (m_window == nullptr) {
+        return;
+    }
     const QString leftovers = m_window->leftovers();
     m_window.reset();
     m_form = nullptr;

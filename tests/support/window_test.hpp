@@ -21,7 +21,8 @@ namespace coincidenze::testing_support {
 
 // A fresh window for every test function: init() opens it (shown at a size
 // that holds the layout, active, watched for stray windows); cleanup()
-// closes it and fails the test for any window or warning left open.
+// closes it, unless the test has, and fails the test for any window or
+// warning left open.
 class WindowTest : public QObject {
     Q_OBJECT
 
@@ -33,6 +34,9 @@ class WindowTest : public QObject {
     // Closes the test's window and opens a new one, under the application's
     // style as it is now.
     void reopen_window();
+    // Closes the test's window, failing the test for anything it left
+    // open; cleanup() then has none to close.
+    void close_window();
 
     template <class Widget = QWidget>
     [[nodiscard]] Widget* find(QStringView name) const {

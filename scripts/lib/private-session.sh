@@ -1,0 +1,33 @@
+# shellcheck shell=bash
+# Sourced by the scripts that run the program in a session of their own,
+# before they start an xvfb-session:
+#
+#   source scripts/lib/private-session.sh
+#   private_session_start
+#
+# private_session_start makes a scratch folder `work`, points HOME and the
+# XDG folders into it (nothing is read from, or left in, the user's own
+# settings), and sets an EXIT trap that stops every process id the script
+# appends to the array `pids` (last started, first stopped) and removes the
+# folder; with KEEP_WORK=1 the folder, logs and all, is kept and named.
+private_session_start() {
+    work="$(mktemp -d)"
+    pids=()
+    trap private_session_stop EXIT
+    export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+    export XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    export GSETTINGS_BACKEND=memory LANG=C.UTF-8 LC_ALL=C.UTF-8
+}
+
+private_session_stop() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+    done
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    if [[ -n "${KEEP_WORK:-}" ]]; then echo "kept $work" >&2; else rm -rf "$work"; fi
+}

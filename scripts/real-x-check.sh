@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Checks, under a real X server (Xvfb with openbox) and with real X input
+# (xdotool), what offscreen tests cannot see:
+# - every click on a blank point is one cycle, however fast: single, double,
+#   triple and ten quick clicks, counted from the announcements the program
+#   sends on the accessibility bus;
+# - the window is destroyed from outside (xdotool windowclose): the program
+#   ends, with status 0;
+# - at 2x scale the window opens at its top-left corner: the left column's
+#   labels start inside the window, read back through the accessibility bus.
+#
+# Usage: scripts/real-x-check.sh [path/to/coincidenze]   (default: builds it)
+# Exits non-zero, saying what differed, when a check fails.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+bash scripts/install-deps.sh build test real-x
+source scripts/lib/program.sh
+program_path "${1:-}"
+
+source scripts/lib/private-session.sh
+private_session_start
+export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# Debian's python, which has the AT-SPI bindings.
+probe=(/usr/bin/python3 "$root/scripts/lib/atspi_probe.py")
+
+source scripts/lib/xvfb-session.sh
+xvfb_session_start 1280x1024x24
+source scripts/lib/atspi-session.sh
+atspi_session_start "$work"
+
+failed=0
+fail() {
+    echo "FAIL: $*" >&2
+    failed=1
+}
+
+# Starts the program with the environment given as arguments and sets
+# `app_pid` and `window`.
+start_program() {
+    env "$@" "$program" >"$work/app.log" 2>&1 &
+    app_pid=$!
+    pids+=("$app_pid")
+    program_window "$work/app.log"
+    # Maximised and painted: openbox has set the window's state.
+    for _ in $(seq 50); do
+        xprop -id "$window" _NET_WM_STATE 2>/dev/null | grep -q MAXIMIZED_HORZ && break
+        sleep 0.1
+    done
+    sleep 0.5
+}
+
+announced="$work/announced"
+: >"$announced"
+"${probe[@]}" announcements "$announced" 2>"$work/probe.log" &
+pids+=($!)
+for _ in $(seq 100); do [[ -s "$announced.ready" ]] && break; sleep 0.1; done
+[[ -s "$announced.ready" ]] || { cat "$work/probe.log" >&2; echo "the listener did not start" >&2; exit 1; }
+
+# The number of announcements once none has come for a second.
+settled_count() {
+    local size=-1 quiet=0 now
+    for _ in $(seq 100); do
+        now="$(wc -l <"$announced")"
+        if [[ "$now" == "$size" ]]; then
+            quiet=$((quiet + 1))
+            ((quiet >= 10)) && break
+        else
+            quiet=0
+            size="$now"
+        fi
+        sleep 0.1
+    done
+    echo "$size"
+}
+
+echo "== fast clicks on a blank point, random mode"
+start_program
+xdotool mousemove --window "$window" 400 40
+sleep 0.3
+before="$(settled_count)"
+# name, clicks, milliseconds between them (Qt's double-click interval is 400)
+for case in "single 1 0" "double 2 60" "triple 3 60" "ten-quick 10 90" "twenty-rapid 20 25"; do
+    read -r name clicks delay <<<"$case"
+    xdotool click --repeat "$clicks" --delay "$delay" 1
+    after="$(settled_count)"
+    cycles=$((after - before))
+    echo "   $name click ($clicks at ${delay} ms): $cycles cycles announced"
+    ((cycles == clicks)) || fail "$name click: $clicks clicks ran $cycles cycles"
+    before="$after"
+done
+echo "   last announcement: $(tail -n 1 "$announced")"
+
+echo "== the window destroyed from outside (xdotool windowclose)"
+xdotool windowclose "$window"
+status=""
+for _ in $(seq 100); do
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+        status=0
+        wait "$app_pid" || status=$?
+        break
+    fi
+    sleep 0.1
+done
+if [[ -z "$status" ]]; then
+    fail "the program still runs 10 s after its window was destroyed"
+    kill "$app_pid" 2>/dev/null || true
+else
+    echo "   the program ended with status $status"
+    [[ "$status" == 0 ]] || fail "the program ended with status $status, not 0"
+fi
+
+echo "== start at 2x scale on a 1280x1024 screen"
+start_program QT_SCALE_FACTOR=2
+"${probe[@]}" left-edges "Sequenza" "Numero all'ingresso" >"$work/edges"
+sed 's/^/   /' "$work/edges"
+window_left="$(awk -F'\t' '$1 == "Form1" {print $2}' "$work/edges")"
+while IFS=$'\t' read -r name left _; do
+    [[ "$name" == Form1 ]] && continue
+    # Qt reports positions in device-independent pixels, at which the left
+    # column starts 48 ("Numero…") and 56 ("Sequenza…") pixels into the
+    # window; scrolled sideways, it would start left of the window.
+    ((left >= window_left + 40)) ||
+        fail "\"$name…\" starts at x = $left, the window at $window_left: the view is scrolled"
+done <"$work/edges"
+xdotool windowclose "$window"
+wait "$app_pid" 2>/dev/null || true
+
+if ((failed)); then
+    echo "real-x-check: FAILED" >&2
+    exit 1
+fi
+echo "real-x-check: all checks passed"
