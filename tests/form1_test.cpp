@@ -352,7 +352,13 @@ void Form1Test::layout_matches_the_table() {
         QVERIFY(label->alignment().testFlag(Qt::AlignLeft));
         QVERIFY(item.font.has_value());
         const QFont font = label->font();
+#ifdef Q_OS_WIN
+        // Windows' TrueType faces, not its bitmap "MS Sans Serif".
+        QCOMPARE(font.families(),
+                 (QStringList{QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma")}));
+#else
         QCOMPARE(font.family(), QStringLiteral("MS Sans Serif"));
+#endif
         QCOMPARE(font.styleHint(), QFont::SansSerif);
         QCOMPARE(font.pointSizeF(), item.font->points);
         QCOMPARE(font.bold(), item.font->bold);

@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
@@ -21,6 +22,7 @@
 #include "analysis/word_analysis.hpp"
 #include "window/cycle_announcer.hpp"
 #include "window/entry_guard.hpp"
+#include "window/high_contrast.hpp"
 #include "window/option_group_keys.hpp"
 #include "window/text_contrast.hpp"
 
@@ -43,6 +45,20 @@ void fit_auto_size(QLabel* label, const TwipsBox& empty_box) {
     const QRect empty = pixels(empty_box);
     const QSize size = label->text().isEmpty() ? empty.size() : label->sizeHint();
     label->setGeometry(QRect(empty.topLeft(), size));
+}
+
+// The families a label's font asks for. Windows still carries "MS Sans
+// Serif", but as a bitmap font in a few sizes (none of them 13.5 points),
+// drawn coarsely; Windows' own nearest face is its TrueType successor,
+// Microsoft Sans Serif, and Tahoma where that is missing (as under Wine).
+// Elsewhere the family is missing and the sans-serif style hint picks the
+// nearest face.
+[[nodiscard]] QStringList label_font_families() {
+#ifdef Q_OS_WIN
+    return {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma")};
+#else
+    return {qt_text(label_font_family)};
+#endif
 }
 
 [[nodiscard]] QWidget* create_control(const ControlRow& item, QWidget* parent) {
@@ -76,7 +92,7 @@ void fit_auto_size(QLabel* label, const TwipsBox& empty_box) {
 
     if (item.font) {
         QFont font = widget->font();
-        font.setFamily(qt_text(label_font_family));
+        font.setFamilies(label_font_families());
         font.setStyleHint(QFont::SansSerif);
         font.setPointSizeF(item.font->points);
         font.setBold(item.font->bold);
@@ -391,14 +407,16 @@ void Form1::fit_input_boxes() {
 }
 
 void Form1::apply_text_colours() {
-    const QColor window = palette().color(backgroundRole());
-    const Rgb background = window.rgb() & 0xFFFFFFU;
+    const Rgb background = palette().color(backgroundRole()).rgb() & 0xFFFFFFU;
+    const Rgb window_text = palette().color(QPalette::WindowText).rgb() & 0xFFFFFFU;
+    const bool high_contrast = high_contrast_mode();
     for (std::size_t i = 0; i < form1_controls.size(); ++i) {
         if (const std::optional<Rgb> designed = form1_controls[i].colour) {
+            const Rgb shown = high_contrast ? high_contrast_text_colour(window_text, background)
+                                            : readable_text_colour(*designed, background);
             QWidget* widget = m_controls.at(i);
             QPalette palette = widget->palette();
-            palette.setColor(QPalette::WindowText,
-                             QColor::fromRgb(readable_text_colour(*designed, background)));
+            palette.setColor(QPalette::WindowText, QColor::fromRgb(shown));
             widget->setPalette(palette);
         }
     }

@@ -39,7 +39,9 @@ struct LabelFont {
 };
 
 // Every label font asks for this family; where it is missing the sans-serif
-// style hint lets the font matcher pick the nearest sans-serif.
+// style hint lets the font matcher pick the nearest sans-serif. On Windows,
+// which has it only as a bitmap font, the labels ask for its TrueType
+// successor instead.
 inline constexpr std::string_view label_font_family = "MS Sans Serif";
 
 // Labels ask for a size and weight; the family is label_font_family.
