@@ -420,14 +420,19 @@ void Form1DesktopsTest::input_boxes_show_their_text_whole_data() {
     QTest::newRow("Adwaita") << QStringLiteral("Adwaita") << false;
     QTest::newRow("Adwaita-Dark") << QStringLiteral("Adwaita-Dark") << false;
     QTest::newRow("Adwaita-Dark-while-open") << QStringLiteral("Adwaita-Dark") << true;
+    // Qt's own Windows styles: the classic one everywhere, the native look
+    // of Windows 10 and 11 only there.
+    QTest::newRow("Windows") << QStringLiteral("Windows") << false;
+    QTest::newRow("windowsvista") << QStringLiteral("windowsvista") << false;
 }
 
 void Form1DesktopsTest::input_boxes_show_their_text_whole() {
     QFETCH(QString, style);
     QFETCH(bool, switch_while_open);
     if (!QStyleFactory::keys().contains(style, Qt::CaseInsensitive)) {
-        QSKIP(qPrintable(QStringLiteral("the Qt style %1 is not installed (Debian package "
-                                        "adwaita-qt6); styles here: %2")
+        QSKIP(qPrintable(QStringLiteral("the Qt style %1 is not available here (Adwaita comes "
+                                        "with Debian's adwaita-qt6, windowsvista only on "
+                                        "Windows); styles here: %2")
                              .arg(style, QStyleFactory::keys().join(u' '))));
     }
     const QString original = QApplication::style()->name();

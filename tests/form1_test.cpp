@@ -334,8 +334,15 @@ void Form1Test::layout_matches_the_table() {
             QVERIFY(widget->height() >= metrics.height());
             QVERIFY(!label->wordWrap());
         }
-    } else {
+    } else if (item.kind == ControlKind::Label) {
         QCOMPARE(widget->geometry(), box);
+    } else {
+        // An option button or the text box grows rightwards where the font
+        // and style need more room than the table gives (as Windows' do);
+        // form1_desktops_test checks that it then shows its text whole.
+        QCOMPARE(widget->pos(), box.topLeft());
+        QCOMPARE(widget->height(), box.height());
+        QVERIFY2(widget->width() >= box.width(), qPrintable(QString::number(widget->width())));
     }
 
     const QColor expected_colour = item.colour
