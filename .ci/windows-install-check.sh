@@ -35,6 +35,14 @@ fail() {
 
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot --init >/dev/null 2>&1
+# Debian's Wine lists only the machine's own fonts, none of Windows' (not
+# even Wine's Tahoma), and Qt would then draw with the first font listed, a
+# serif. The two faces the program asks for stand in as DejaVu Sans, so the
+# window looks as on Windows, in a sans-serif.
+for face in "Microsoft Sans Serif" Tahoma; do
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d "DejaVu Sans" /f \
+        >/dev/null
+done
 wineserver --wait
 user_dir="$WINEPREFIX/drive_c/users/$(id -un)"
 install_dir="$user_dir/AppData/Local/Programs/Correlazione di matrice"

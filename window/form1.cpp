@@ -50,7 +50,7 @@ void fit_auto_size(QLabel* label, const TwipsBox& empty_box) {
 // The families a label's font asks for. Windows still carries "MS Sans
 // Serif", but as a bitmap font in a few sizes (none of them 13.5 points),
 // drawn coarsely; Windows' own nearest face is its TrueType successor,
-// Microsoft Sans Serif, and Tahoma where that is missing (as under Wine).
+// Microsoft Sans Serif, and Tahoma where that is missing.
 // Elsewhere the family is missing and the sans-serif style hint picks the
 // nearest face.
 [[nodiscard]] QStringList label_font_families() {
