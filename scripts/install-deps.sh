@@ -24,6 +24,9 @@ declare -A groups=(
     [autopkgtest]="autopkgtest"
     # a virtual display, and tools to find, inspect and photograph a window on it
     [display]="xvfb xauth x11-utils xdotool imagemagick"
+    # the Windows cross-build (its own static Qt from Debian's qt6-base source), the
+    # installer, the icon, and Wine to run the tests and the installer
+    [windows]="cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-dejavu-core googletest dpkg-dev perl g++-mingw-w64-x86-64-posix nsis librsvg2-bin icoutils wine wine64"
 )
 
 wanted=()

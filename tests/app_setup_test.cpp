@@ -24,6 +24,11 @@ class AppSetupTest : public QObject {
     // name of the entry the install puts in share/applications, and the
     // only one there.
     void desktop_file_name_is_the_installed_entry() {
+#ifdef Q_OS_WIN
+        QSKIP(
+            "Windows has no desktop entries; the installer's Start-menu entry is checked "
+            "by .ci/windows-install-check.sh");
+#endif
         const QString tree = qEnvironmentVariable("COINCIDENZE_INSTALL_TREE");
         QVERIFY2(!tree.isEmpty(), "COINCIDENZE_INSTALL_TREE is not set");
         const QDir applications(tree + QStringLiteral("/share/applications"));
@@ -62,7 +67,36 @@ class AppSetupTest : public QObject {
         QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Annulla"));
     }
 
-    void number_locale_is_italian() { QCOMPARE(QLocale().language(), QLocale::Italian); }
+    void number_locale_is_italian() {
+        QCOMPARE(QLocale().language(), QLocale::Italian);
+    }
+
+    // Windows always has a desktop, so there the guard lets a start with no
+    // display named in the environment go on. (On Linux it ends the process
+    // with the no-display line, as the program_* tests check.)
+    void no_display_named_still_starts_on_windows() {
+#ifndef Q_OS_WIN
+        QSKIP("Linux: the program_* tests start the program with no display named");
+#else
+        const QList<QByteArray> names{"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+        QList<QByteArray> saved;
+        for (const QByteArray& name : names) {
+            saved << qgetenv(name.constData());
+            qunsetenv(name.constData());
+        }
+        const auto restore = qScopeGuard([&] {
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                if (!saved.at(i).isNull()) {
+                    qputenv(names.at(i).constData(), saved.at(i));
+                }
+            }
+        });
+        // A guard that found no display would end the test program here,
+        // with status 1.
+        coincidenze::DisplayGuard guard;
+        guard.release();
+#endif
+    }
 
     // The line when a named display cannot be opened: what was named, then
     // Qt's own messages as sentences on one line.

@@ -29,6 +29,10 @@
 #include "window/form1_layout.hpp"
 #include "window/text_contrast.hpp"
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace coincidenze;
 using namespace coincidenze::testing_support;
 
@@ -86,6 +90,7 @@ class Form1DesktopsTest : public WindowTest {
     void return_from_a_warning_brings_text1_into_view();
 
     void fixed_colours_follow_the_palette();
+    void high_contrast_mode_gives_every_caption_the_theme_text();
 
     void input_boxes_show_their_text_whole_data();
     void input_boxes_show_their_text_whole();
@@ -391,6 +396,44 @@ void Form1DesktopsTest::fixed_colours_follow_the_palette() {
     check_labels(false);
 }
 
+// Windows' high-contrast mode switched on while the window is open, as
+// Windows does it: the setting first, then the theme's palette (here High
+// Contrast White, on which the designed cyan would read at 1.25:1).
+void Form1DesktopsTest::high_contrast_mode_gives_every_caption_the_theme_text() {
+#ifndef Q_OS_WIN
+    QSKIP(
+        "high-contrast mode is Windows'; elsewhere a contrast theme is a palette like any "
+        "other, as fixed_colours_follow_the_palette checks");
+#else
+    HIGHCONTRASTW before{};
+    before.cbSize = sizeof before;
+    QVERIFY(SystemParametersInfoW(SPI_GETHIGHCONTRAST, before.cbSize, &before, 0));
+    HIGHCONTRASTW on = before;
+    on.dwFlags |= HCF_HIGHCONTRASTON;
+    if (!SystemParametersInfoW(SPI_SETHIGHCONTRAST, on.cbSize, &on, 0)) {
+        QSKIP(
+            "this Windows cannot switch high-contrast mode on (Wine does not implement "
+            "SPI_SETHIGHCONTRAST); the colour rule itself is checked by text_contrast_tests");
+    }
+    const QPalette light = QApplication::palette();
+    const auto restore = qScopeGuard([&] {
+        SystemParametersInfoW(SPI_SETHIGHCONTRAST, before.cbSize, &before, 0);
+        QApplication::setPalette(light);
+    });
+    QPalette theme = light;
+    theme.setColor(QPalette::Window, Qt::white);
+    theme.setColor(QPalette::WindowText, Qt::black);
+    QApplication::setPalette(theme);
+    QCoreApplication::processEvents();
+    for (const ControlRow& item : form1_controls) {
+        if (item.colour) {
+            auto* label = m_form->findChild<QLabel*>(name_of(item));
+            QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::black));
+        }
+    }
+#endif
+}
+
 void Form1DesktopsTest::input_boxes_show_their_text_whole_data() {
     QTest::addColumn<QString>("style");
     QTest::addColumn<bool>("switch_while_open");
@@ -399,14 +442,19 @@ void Form1DesktopsTest::input_boxes_show_their_text_whole_data() {
     QTest::newRow("Adwaita") << QStringLiteral("Adwaita") << false;
     QTest::newRow("Adwaita-Dark") << QStringLiteral("Adwaita-Dark") << false;
     QTest::newRow("Adwaita-Dark-while-open") << QStringLiteral("Adwaita-Dark") << true;
+    // Qt's own Windows styles: the classic one everywhere, the native look
+    // of Windows 10 and 11 only there.
+    QTest::newRow("Windows") << QStringLiteral("Windows") << false;
+    QTest::newRow("windowsvista") << QStringLiteral("windowsvista") << false;
 }
 
 void Form1DesktopsTest::input_boxes_show_their_text_whole() {
     QFETCH(QString, style);
     QFETCH(bool, switch_while_open);
     if (!QStyleFactory::keys().contains(style, Qt::CaseInsensitive)) {
-        QSKIP(qPrintable(QStringLiteral("the Qt style %1 is not installed (Debian package "
-                                        "adwaita-qt6); styles here: %2")
+        QSKIP(qPrintable(QStringLiteral("the Qt style %1 is not available here (Adwaita comes "
+                                        "with Debian's adwaita-qt6, windowsvista only on "
+                                        "Windows); styles here: %2")
                              .arg(style, QStyleFactory::keys().join(u' '))));
     }
     const QString original = QApplication::style()->name();

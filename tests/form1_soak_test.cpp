@@ -4,7 +4,18 @@
 // is what Text1 reads to. Replay a failure with the seed it prints.
 
 #include <malloc.h>
+
+#include <QtGlobal>
+
+#ifdef Q_OS_WIN
+// windows.h first: psapi.h needs its types.
+#include <windows.h>
+// clang-format off
+#include <psapi.h>
+// clang-format on
+#else
 #include <unistd.h>
+#endif
 
 #include <QApplication>
 #include <QClipboard>
@@ -67,15 +78,31 @@ constexpr int full_run_events = 2'000;
 
 const QString count_prefix = qt_text(word_model::count_prefix);
 
-// Resident size once the allocator has handed its free pages back, so that
-// the figure follows live memory rather than where freed blocks happen to lie.
+// Resident size (Windows: the working set) once the allocator has handed
+// its free pages back, so that the figure follows live memory rather than
+// where freed blocks happen to lie. A reading that fails ends the test
+// program: a zero would pass every growth check.
 long resident_bytes() {
+#ifdef Q_OS_WIN
+    _heapmin();
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) == FALSE ||
+        counters.WorkingSetSize == 0) {
+        qFatal("GetProcessMemoryInfo failed: error %lu", GetLastError());
+    }
+    return static_cast<long>(counters.WorkingSetSize);
+#else
     malloc_trim(0);
     std::ifstream statm("/proc/self/statm");
     long pages_total = 0;
     long pages_resident = 0;
     statm >> pages_total >> pages_resident;
+    if (!statm || pages_resident == 0) {
+        qFatal("could not read the resident size from /proc/self/statm");
+    }
     return pages_resident * sysconf(_SC_PAGESIZE);
+#endif
 }
 
 QString show(const Captions& c) {

@@ -345,8 +345,15 @@ void Form1Test::layout_matches_the_table() {
             QVERIFY(widget->height() >= metrics.height());
             QVERIFY(!label->wordWrap());
         }
-    } else {
+    } else if (item.kind == ControlKind::Label) {
         QCOMPARE(widget->geometry(), box);
+    } else {
+        // An option button or the text box grows rightwards where the font
+        // and style need more room than the table gives (as Windows' do);
+        // form1_desktops_test checks that it then shows its text whole.
+        QCOMPARE(widget->pos(), box.topLeft());
+        QCOMPARE(widget->height(), box.height());
+        QVERIFY2(widget->width() >= box.width(), qPrintable(QString::number(widget->width())));
     }
 
     const QColor expected_colour = item.colour
@@ -362,6 +369,11 @@ void Form1Test::layout_matches_the_table() {
         QVERIFY(label->alignment().testFlag(Qt::AlignTop));
         QVERIFY(label->alignment().testFlag(Qt::AlignLeft));
         const QFont font = label->font();
+#ifdef Q_OS_WIN
+        // Windows' TrueType faces, not its bitmap "MS Sans Serif".
+        QCOMPARE(font.families(),
+                 (QStringList{QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma")}));
+#endif
         QCOMPARE(font.styleHint(), QFont::SansSerif);
         QCOMPARE(font.pointSizeF(), item.font->points);
         QCOMPARE(font.bold(), item.font->bold);

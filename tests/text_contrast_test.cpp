@@ -156,5 +156,75 @@ TEST(ReadableColourSweep, EveryDarkGreyBackgroundReads) {
     }
 }
 
+// Windows' contrast themes (text on window, as each sets them) and themes
+// a user may have mixed badly: the theme's text colour wherever it reads,
+// black or white wherever it does not.
+struct HighContrastCase {
+    const char* name;
+    Rgb window_text;
+    Rgb background;
+    Rgb shown;
+};
+
+class HighContrastColour : public testing::TestWithParam<HighContrastCase> {};
+
+TEST_P(HighContrastColour, ThemeTextUnlessItDoesNotRead) {
+    const HighContrastCase& c = GetParam();
+    const Rgb shown = high_contrast_text_colour(c.window_text, c.background);
+    EXPECT_EQ(shown, c.shown) << std::hex << shown;
+    EXPECT_GE(contrast_ratio(shown, c.background), minimum_text_contrast);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HighContrastColour,
+    testing::Values(HighContrastCase{.name = "WhiteThemeBlackText",
+                                     .window_text = black,
+                                     .background = white,
+                                     .shown = black},
+                    HighContrastCase{.name = "BlackThemeWhiteText",
+                                     .window_text = white,
+                                     .background = black,
+                                     .shown = white},
+                    // Windows 11's "Desert" and "Aquatic" themes.
+                    HighContrastCase{.name = "DesertTheme",
+                                     .window_text = 0x3D3D3D,
+                                     .background = 0xFFFAEF,
+                                     .shown = 0x3D3D3D},
+                    HighContrastCase{.name = "AquaticTheme",
+                                     .window_text = 0xFFFFFF,
+                                     .background = 0x202020,
+                                     .shown = 0xFFFFFF},
+                    // The designed cyan would read at 1.25:1 on white.
+                    HighContrastCase{.name = "CyanTextOnWhite",
+                                     .window_text = cyan,
+                                     .background = white,
+                                     .shown = black},
+                    HighContrastCase{.name = "DarkBlueTextOnBlack",
+                                     .window_text = 0x000080,
+                                     .background = black,
+                                     .shown = white},
+                    // Grey on a mid grey: neither reads at 4.5:1 with the other.
+                    HighContrastCase{.name = "GreyOnMidGrey",
+                                     .window_text = 0x808080,
+                                     .background = 0x767676,
+                                     .shown = black},
+                    HighContrastCase{.name = "GreyOnDarkerMidGrey",
+                                     .window_text = 0x808080,
+                                     .background = 0x757575,
+                                     .shown = white}),
+    testing_support::CaseName{});
+
+// Whatever the theme's two colours, what is shown reads.
+TEST(HighContrastColourSweep, EveryGreyPairReads) {
+    for (Rgb text = 0; text <= 0xFF; text += 0x11) {
+        for (Rgb level = 0; level <= 0xFF; ++level) {
+            const Rgb background = level * 0x010101U;
+            const Rgb shown = high_contrast_text_colour(text * 0x010101U, background);
+            ASSERT_GE(contrast_ratio(shown, background), minimum_text_contrast)
+                << std::hex << text << " on " << background << " gave " << shown;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace coincidenze

@@ -60,6 +60,16 @@ void holding_handler(QtMsgType type, const QMessageLogContext& context, const QS
                                           QString::fromUtf8(context.category), context.line, text});
 }
 
+// On Linux a window needs a display that the environment names. Windows
+// always has a desktop, and names it nowhere (Wine, for its part, passes
+// DISPLAY on or not), so there only Qt failing to open its platform stops
+// the start.
+#ifdef Q_OS_WIN
+constexpr bool environment_tells_whether_a_display_exists = false;
+#else
+constexpr bool environment_tells_whether_a_display_exists = true;
+#endif
+
 [[nodiscard]] bool is_set(const char* value) {
     return value != nullptr && *value != '\0';
 }
@@ -123,7 +133,8 @@ bool environment_names_a_display(const char* qpa_platform, const char* display,
 }
 
 DisplayGuard::DisplayGuard() {
-    if (!environment_names_a_display(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+    if (environment_tells_whether_a_display_exists &&
+        !environment_names_a_display(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
                                      std::getenv("WAYLAND_DISPLAY"))) {
         exit_with_line(no_display_message);
     }
@@ -161,13 +172,17 @@ void setup_application(QApplication& app) {
     // (the text box's context menu, the message box's button) are too.
     const QLocale italian(QLocale::Italian, QLocale::Italy);
     QLocale::setDefault(italian);
+    // Built into the program where Qt has no translations folder (Windows),
+    // else Qt's own.
     auto* translator = new QTranslator(&app);
-    if (translator->load(italian, QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(translator);
-    } else {
-        delete translator;
+    for (const QString& folder :
+         {QStringLiteral(":/translations"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+        if (translator->load(italian, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+            QCoreApplication::installTranslator(translator);
+            return;
+        }
     }
+    delete translator;
 }
 
 }  // namespace coincidenze

@@ -16,7 +16,8 @@ inline constexpr std::string_view no_display_message =
 
 // Turns Qt's abort when no display can be reached into one clear line on
 // standard error and exit status 1: the no-display line when the
-// environment names no display, else display_failure_message(). Create it
+// environment names no display (not on Windows, which always has its
+// desktop), else display_failure_message(). Create it
 // before the QApplication and release it once the application exists;
 // messages Qt logs meanwhile are held back and passed on at release, so a
 // normal start loses none.

@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
@@ -24,6 +25,7 @@
 #include "window/cycle_announcer.hpp"
 #include "window/entry_guard.hpp"
 #include "window/entry_text.hpp"
+#include "window/high_contrast.hpp"
 #include "window/option_group_keys.hpp"
 #include "window/outside_destroy_watch.hpp"
 #include "window/text_contrast.hpp"
@@ -49,15 +51,24 @@ void fit_auto_size(QLabel* label, const TwipsBox& empty_box) {
     label->setGeometry(QRect(empty.topLeft(), size));
 }
 
-// The family the labels ask for, decided once from the installed families.
-[[nodiscard]] const QString& label_family() {
+// The families a label's font asks for. Windows still carries "MS Sans
+// Serif", but as a bitmap font in a few sizes (none of them 13.5 points),
+// drawn coarsely; Windows' own nearest face is its TrueType successor,
+// Microsoft Sans Serif, and Tahoma where that is missing. Elsewhere the
+// designed family where it is installed, else the package's own font,
+// decided once from the installed families.
+[[nodiscard]] QStringList label_font_families() {
+#ifdef Q_OS_WIN
+    return {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma")};
+#else
     static const QString family = [] {
         const QString designed = qt_text(label_font_family);
         return QFontDatabase::families().contains(designed, Qt::CaseInsensitive)
                    ? designed
                    : qt_text(stand_in_label_font_family);
     }();
-    return family;
+    return {family};
+#endif
 }
 
 [[nodiscard]] QWidget* create_control(const ControlRow& item, QWidget* parent) {
@@ -91,7 +102,7 @@ void fit_auto_size(QLabel* label, const TwipsBox& empty_box) {
 
     if (item.font) {
         QFont font = widget->font();
-        font.setFamily(label_family());
+        font.setFamilies(label_font_families());
         font.setStyleHint(QFont::SansSerif);
         font.setPointSizeF(item.font->points);
         font.setBold(item.font->bold);
@@ -471,14 +482,16 @@ void Form1::fit_input_boxes() {
 }
 
 void Form1::apply_text_colours() {
-    const QColor window = palette().color(backgroundRole());
-    const Rgb background = window.rgb() & 0xFFFFFFU;
+    const Rgb background = palette().color(backgroundRole()).rgb() & 0xFFFFFFU;
+    const Rgb window_text = palette().color(QPalette::WindowText).rgb() & 0xFFFFFFU;
+    const bool high_contrast = high_contrast_mode();
     for (std::size_t i = 0; i < form1_controls.size(); ++i) {
         if (const std::optional<Rgb> designed = form1_controls[i].colour) {
+            const Rgb shown = high_contrast ? high_contrast_text_colour(window_text, background)
+                                            : readable_text_colour(*designed, background);
             QWidget* widget = m_controls.at(i);
             QPalette palette = widget->palette();
-            palette.setColor(QPalette::WindowText,
-                             QColor::fromRgb(readable_text_colour(*designed, background)));
+            palette.setColor(QPalette::WindowText, QColor::fromRgb(shown));
             widget->setPalette(palette);
         }
     }

@@ -91,7 +91,8 @@ class Form1 final : public QWidget {
     // Option buttons and Text1 grow rightwards when the style needs more
     // room than their table box.
     void fit_input_boxes();
-    // The table's text colours, made legible on the window's background.
+    // The table's text colours, made legible on the window's background; in
+    // Windows' high-contrast mode, the theme's text colour in their place.
     void apply_text_colours();
 
     QScrollArea* m_scroll_area = nullptr;

@@ -43,7 +43,8 @@ struct LabelFont {
 // what the font matcher's sans-serif fallback picks for the missing family
 // on a stock Debian system; naming it spares that fallback's fontconfig
 // query at start-up. Where neither is installed, the sans-serif style hint
-// lets the font matcher pick the nearest sans-serif.
+// lets the font matcher pick the nearest sans-serif. On Windows, which has
+// it only as a bitmap font, the labels ask for its TrueType successor.
 inline constexpr std::string_view label_font_family = "MS Sans Serif";
 inline constexpr std::string_view stand_in_label_font_family = "DejaVu Sans";
 

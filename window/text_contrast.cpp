@@ -70,4 +70,13 @@ Rgb readable_text_colour(Rgb designed, Rgb background) {
     return with_lightness(bright);
 }
 
+Rgb high_contrast_text_colour(Rgb window_text, Rgb background) {
+    if (contrast_ratio(window_text, background) >= minimum_text_contrast) {
+        return window_text;
+    }
+    constexpr Rgb white = 0xFFFFFF;
+    constexpr Rgb black = 0x000000;
+    return is_dark_background(background) ? white : black;
+}
+
 }  // namespace coincidenze

@@ -30,4 +30,12 @@ inline constexpr double minimum_text_contrast = 4.5;
 // lightness (HSL) that reaches it, which always exists since white does.
 [[nodiscard]] Rgb readable_text_colour(Rgb designed, Rgb background);
 
+// The colour for every fixed-colour label while the desktop is in a
+// high-contrast mode, whose user has chosen the text and window colours:
+// the theme's `window_text`, which its designers made to read on its
+// window; should it read below the least contrast on `background` after
+// all, black or white, whichever reads better (one of them always reaches
+// the least contrast).
+[[nodiscard]] Rgb high_contrast_text_colour(Rgb window_text, Rgb background);
+
 }  // namespace coincidenze

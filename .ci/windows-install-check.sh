@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The Windows installer as a user meets it, under Wine on a virtual display:
+# a silent install into a fresh Wine prefix, the program started from its
+# Start-menu entry with its window showing, a manual entry and a click on a
+# blank point that shows a result, then the silent uninstall, which must
+# leave none of the installer's files and registry keys.
+#
+# Usage: .ci/windows-install-check.sh build/windows/coincidenze-VERSION-setup.exe
+# KEEP_WORK=1 keeps the Wine prefix and the screenshots, and says where.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+installer="$(realpath -- "$1")"
+cd "$root"
+
+bash scripts/install-deps.sh windows display
+bash scripts/install-deps.sh screenshot
+
+work="$(mktemp -d)"
+cleanup() {
+    WINEPREFIX="$work/prefix" wineserver --kill 2>/dev/null || true
+    if [[ -n "${KEEP_WORK:-}" ]]; then
+        echo "windows-install-check: kept $work" >&2
+    else
+        rm -rf "$work"
+    fi
+}
+trap cleanup EXIT
+source scripts/lib/xvfb-session.sh
+xvfb_session_start 1280x1024x24
+
+fail() {
+    echo "windows-install-check: $*" >&2
+    exit 1
+}
+
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineboot --init >/dev/null 2>&1
+# Debian's Wine lists only the machine's own fonts, none of Windows' (not
+# even Wine's Tahoma), and Qt would then draw with the first font listed, a
+# serif. The two faces the program asks for stand in as DejaVu Sans, so the
+# window looks as on Windows, in a sans-serif.
+for face in "Microsoft Sans Serif" Tahoma; do
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d "DejaVu Sans" /f \
+        >/dev/null
+done
+wineserver --wait
+user_dir="$WINEPREFIX/drive_c/users/$(id -un)"
+install_dir="$user_dir/AppData/Local/Programs/Correlazione di matrice"
+shortcut="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Correlazione di matrice.lnk"
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\io.github.coincidenze.Coincidenze'
+
+(cd "$WINEPREFIX/drive_c" && find . -type f | sort) >"$work/files-before"
+
+echo "silent install: $installer /S"
+wine "$installer" /S
+wineserver --wait
+for file in coincidenze.exe uninstall.exe LICENSE.txt; do
+    [[ -f "$install_dir/$file" ]] || fail "the install left out $file"
+done
+[[ -f "$shortcut" ]] || fail "no Start-menu entry at $shortcut"
+wine reg query "$key" >"$work/uninstall-entry" 2>/dev/null || fail "no entry in the installed programs"
+tr -d '\r' <"$work/uninstall-entry"
+for value in DisplayName UninstallString DisplayIcon DisplayVersion Publisher; do
+    grep -q "^ *$value " <(tr -d '\r' <"$work/uninstall-entry") ||
+        fail "the installed programs' entry has no $value"
+done
+# Installed for the user: nothing under Program Files or HKLM.
+if find "$WINEPREFIX/drive_c/Program Files" -iname 'coincidenze*' | grep -q .; then
+    fail "the installer wrote under Program Files"
+fi
+
+echo "start from the Start-menu entry"
+wine start /unix "$shortcut"
+window=""
+for _ in $(seq 600); do
+    window="$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)"
+    [[ -n "$window" ]] && break
+    sleep 0.1
+done
+[[ -n "$window" ]] || fail "the installed program showed no window titled Form1 within 60 s"
+sleep 2
+eval "$(xdotool getwindowgeometry --shell "$window")"
+echo "window $window: ${WIDTH}x$HEIGHT at $X,$Y"
+
+# The layout's points at 96 dpi, in the window's coordinates: Man., the
+# text box, a blank point, and the band where the digit row is written.
+click() {
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+    sleep 0.5
+}
+import -window "$window" "$work/before.png"
+click 670 420
+click 684 380
+xdotool type --delay 50 "255"
+click 400 40
+sleep 1
+import -window "$window" "$work/after.png"
+cp "$work/after.png" "$work/window.png"
+
+# The digit row is empty before the click and written after it: count the
+# pixels of the row's band that differ from the window's background.
+ink() {
+    convert "$1" -crop 560x40+40+140 +repage -colorspace Gray -threshold 50% \
+        -negate -format '%[fx:round(mean*w*h)]' info:
+}
+before="$(ink "$work/before.png")"
+after="$(ink "$work/after.png")"
+echo "dark pixels in the digit row's band: $before before the click, $after after"
+((before == 0)) || fail "the digit row's band was not blank before the click"
+((after > 200)) || fail "a click on a blank point wrote no digit row"
+
+# Closed as a user closes it (taskkill without /f asks the window to
+# close): a running program's file could not be removed.
+wine taskkill /im coincidenze.exe >/dev/null
+for _ in $(seq 100); do
+    xdotool search --name '^Form1$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+if xdotool search --name '^Form1$' >/dev/null 2>&1; then
+    fail "the window did not close when asked to"
+fi
+
+echo "silent uninstall: uninstall.exe /S"
+wine "$install_dir/uninstall.exe" /S
+# The uninstaller runs from a copy of itself in the temporary folder, and
+# returns at once.
+wineserver --wait
+sleep 1
+wineserver --wait
+[[ ! -e "$install_dir" ]] || fail "the uninstall left $install_dir: $(ls -A "$install_dir")"
+[[ ! -e "$shortcut" ]] || fail "the uninstall left the Start-menu entry"
+if wine reg query "$key" >/dev/null 2>&1; then
+    fail "the uninstall left the installed programs' entry"
+fi
+# Every file there now was there before the install, Wine's own temporary
+# and cache files aside.
+(cd "$WINEPREFIX/drive_c" && find . -type f | sort) >"$work/files-after"
+left="$(comm -13 "$work/files-before" "$work/files-after" |
+    grep -v -e '/AppData/Local/Temp/' -e '/windows/' || true)"
+[[ -z "$left" ]] || fail "the uninstall left these files: $left"
+echo "windows-install-check: install, start, click and uninstall as expected"

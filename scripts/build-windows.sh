@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# Builds the program for 64-bit Windows on this Debian machine and makes its
+# installer and a portable .zip; prints the installer's path,
+# build/windows/coincidenze-VERSION-setup.exe, as the last line on standard
+# output (the build's log goes to standard error).
+#
+# Qt for Windows is not packaged in Debian, so the first run builds one: the
+# source of Debian's qt6-base, the very version the Linux build uses, cross-
+# compiled with MinGW-w64 as a small static Qt (Core, Gui, Widgets, Test; the
+# windows and offscreen platforms), with Debian's own moc, rcc and uic as its
+# host tools. It goes into a cache folder named after the Qt version and a
+# hash of everything that shapes it (configure options, toolchain file,
+# compiler), so later runs reuse it and any change builds a new one. The
+# folder is $COINCIDENZE_CACHE_DIR, else ~/.cache/coincidenze (or under
+# $XDG_CACHE_HOME).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+log() { printf 'build-windows: %s\n' "$*" >&2; }
+
+bash scripts/install-deps.sh windows >&2
+
+cache="${COINCIDENZE_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/coincidenze}"
+toolchain="$root/cmake/mingw-w64-x86_64.cmake"
+jobs="$(nproc)"
+
+qt_version="$(dpkg-query -W -f='${source:Version}' qt6-base-dev)"
+# A small Qt: what the window, its tests and its two platforms need. Direct2D
+# is off (its plugin is not needed), and Qt 6.4 then needs DirectWrite off
+# too, or programs fail to link; Debian's source has no 3rdparty/wintab, so
+# tablet events are off.
+qt_options=(
+    -release -static -nomake examples -nomake tests
+    -qt-host-path /usr
+    -no-opengl -no-dbus -no-feature-vulkan
+    -no-feature-network -no-feature-sql -no-feature-xml -no-feature-printsupport
+    -no-feature-concurrent
+    -no-feature-direct2d -no-feature-directwrite -no-feature-tabletevent
+    -qt-zlib -qt-libpng -no-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion
+)
+# Debian keeps the host Qt's CMake packages in the multiarch folder, where a
+# search for Windows' packages does not look.
+host_cmake_dir="/usr/lib/$(dpkg-architecture -q DEB_HOST_MULTIARCH)/cmake"
+qt_cmake_options=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir")
+compiler_version="$(x86_64-w64-mingw32-g++-posix --version | head -n 1)"
+qt_key="$(
+    {
+        echo "$qt_version"
+        printf '%s\n' "${qt_options[@]}" "${qt_cmake_options[@]}"
+        echo "$compiler_version"
+        cat "$toolchain"
+    } | sha256sum | cut -c 1-16
+)"
+qt_prefix="$cache/qt-${qt_version%%+*}-windows-$qt_key"
+
+# Debian's source package, fetched through a private apt state with deb-src
+# entries for the machine's own mirrors, so the machine's apt configuration
+# and package lists stay as they were.
+fetch_qt_source() {
+    local into="$1" apt_dir
+    apt_dir="$into/apt"
+    mkdir -p "$apt_dir/lists/partial" "$apt_dir/archives/partial" "$apt_dir/sources.list.d"
+    : >"$apt_dir/sources.list"
+    local file
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [[ -f "$file" ]] || continue
+        sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$file" >>"$apt_dir/sources.list"
+    done
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [[ -f "$file" ]] || continue
+        # Entries switched off with Enabled: no stay off.
+        sed 's/^Types:.*/Types: deb-src/' "$file" >"$apt_dir/sources.list.d/$(basename "$file")"
+    done
+    local apt_options=(
+        -o Dir::Etc::SourceList="$apt_dir/sources.list"
+        -o Dir::Etc::SourceParts="$apt_dir/sources.list.d"
+        -o Dir::State::Lists="$apt_dir/lists"
+        -o Dir::Cache::Archives="$apt_dir/archives"
+        -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache=
+        -o APT::Sandbox::User=root
+    )
+    apt-get "${apt_options[@]}" -qq update >&2
+    (cd "$into" && apt-get "${apt_options[@]}" -qq source --download-only "qt6-base=$qt_version") >&2
+    # apt has checked the files against the signed archive index.
+    (cd "$into" && dpkg-source --no-check -x "qt6-base_${qt_version#*:}.dsc" qt6-base) >/dev/null
+}
+
+build_qt() {
+    if [[ -f "$qt_prefix/.complete" ]]; then
+        log "static Qt for Windows from the cache: $qt_prefix"
+        return
+    fi
+    log "building a static Qt $qt_version for Windows into $qt_prefix (once; about 15 minutes on 2 cores)"
+    rm -rf "$qt_prefix"
+    mkdir -p "$cache"
+    local work
+    work="$(mktemp -d "$cache/qt-work.XXXXXX")"
+    fetch_qt_source "$work"
+    mkdir "$work/build"
+    (
+        cd "$work/build"
+        ../qt6-base/configure -prefix "$qt_prefix" "${qt_options[@]}" \
+            -- "${qt_cmake_options[@]}"
+        cmake --build . --parallel "$jobs"
+        cmake --install .
+    ) >&2
+    rm -rf "$work"
+    # Written last: a folder without it is a build that was cut short.
+    touch "$qt_prefix/.complete"
+}
+
+# GoogleTest for the tests, from Debian's source of it, cached the same way.
+gtest_version="$(dpkg-query -W -f='${Version}' googletest)"
+gtest_key="$(
+    {
+        echo "$gtest_version"
+        echo "$compiler_version"
+        cat "$toolchain"
+    } | sha256sum | cut -c 1-16
+)"
+gtest_prefix="$cache/googletest-${gtest_version%%-*}-windows-$gtest_key"
+
+build_googletest() {
+    if [[ -f "$gtest_prefix/.complete" ]]; then
+        log "GoogleTest for Windows from the cache: $gtest_prefix"
+        return
+    fi
+    log "building GoogleTest $gtest_version for Windows into $gtest_prefix"
+    rm -rf "$gtest_prefix"
+    mkdir -p "$cache"
+    local work
+    work="$(mktemp -d "$cache/googletest-work.XXXXXX")"
+    (
+        cmake -S /usr/src/googletest -B "$work" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$gtest_prefix"
+        cmake --build "$work" --parallel "$jobs"
+        cmake --install "$work"
+    ) >&2
+    rm -rf "$work"
+    touch "$gtest_prefix/.complete"
+}
+
+build_qt
+build_googletest
+
+# The windows preset reads the two prefixes from here.
+export COINCIDENZE_WINDOWS_PREFIX="$qt_prefix;$gtest_prefix"
+cmake --preset windows >&2
+cmake --build --preset windows >&2
+cmake --build --preset windows --target installer portable_zip >&2
+
+version="$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt | head -n 1)"
+installer="build/windows/coincidenze-$version-setup.exe"
+if [[ ! -f "$installer" || ! -f "build/windows/coincidenze-$version-portable.zip" ]]; then
+    echo "build-windows: the build made no $installer and portable .zip" >&2
+    exit 1
+fi
+echo "$installer"
