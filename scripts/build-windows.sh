@@ -19,6 +19,11 @@ cd "$root"
 
 log() { printf 'build-windows: %s\n' "$*" >&2; }
 
+# A build cut short leaves neither its sources nor a half-filled prefix that
+# could pass for a finished one (those lack .complete and are rebuilt).
+work=""
+trap '[[ -z "$work" ]] || rm -rf "$work"' EXIT
+
 bash scripts/install-deps.sh windows >&2
 
 cache="${COINCIDENZE_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/coincidenze}"
@@ -42,8 +47,10 @@ qt_options=(
 # Debian keeps the host Qt's CMake packages in the multiarch folder, where a
 # search for Windows' packages does not look.
 host_cmake_dir="/usr/lib/$(dpkg-architecture -q DEB_HOST_MULTIARCH)/cmake"
-qt_cmake_options=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir")
+qt_cmake_options=(-G Ninja -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir")
 compiler_version="$(x86_64-w64-mingw32-g++-posix --version | head -n 1)"
+# The toolchain file counts by its content, not its path, so that every
+# clone of the project shares one Qt.
 qt_key="$(
     {
         echo "$qt_version"
@@ -94,18 +101,18 @@ build_qt() {
     log "building a static Qt $qt_version for Windows into $qt_prefix (once; about 15 minutes on 2 cores)"
     rm -rf "$qt_prefix"
     mkdir -p "$cache"
-    local work
     work="$(mktemp -d "$cache/qt-work.XXXXXX")"
     fetch_qt_source "$work"
     mkdir "$work/build"
     (
         cd "$work/build"
         ../qt6-base/configure -prefix "$qt_prefix" "${qt_options[@]}" \
-            -- "${qt_cmake_options[@]}"
+            -- "${qt_cmake_options[@]}" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
         cmake --build . --parallel "$jobs"
         cmake --install .
     ) >&2
     rm -rf "$work"
+    work=""
     # Written last: a folder without it is a build that was cut short.
     touch "$qt_prefix/.complete"
 }
@@ -129,7 +136,6 @@ build_googletest() {
     log "building GoogleTest $gtest_version for Windows into $gtest_prefix"
     rm -rf "$gtest_prefix"
     mkdir -p "$cache"
-    local work
     work="$(mktemp -d "$cache/googletest-work.XXXXXX")"
     (
         cmake -S /usr/src/googletest -B "$work" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
@@ -138,6 +144,7 @@ build_googletest() {
         cmake --install "$work"
     ) >&2
     rm -rf "$work"
+    work=""
     touch "$gtest_prefix/.complete"
 }
 
@@ -150,7 +157,7 @@ cmake --preset windows >&2
 cmake --build --preset windows >&2
 cmake --build --preset windows --target installer portable_zip >&2
 
-version="$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt | head -n 1)"
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)"
 installer="build/windows/coincidenze-$version-setup.exe"
 if [[ ! -f "$installer" || ! -f "build/windows/coincidenze-$version-portable.zip" ]]; then
     echo "build-windows: the build made no $installer and portable .zip" >&2

@@ -27,8 +27,13 @@ fi
 
 # One Wine server for the whole run, kept a minute after its last program:
 # a server started afresh for each of the many short tests would make most
-# of the run's time. (It fails harmlessly when one is already running.)
-wineserver -p60 2>/dev/null || true
+# of the run's time. It fails harmlessly when one is already running. A new
+# one gets Wine's own background programs started at once, apart from the
+# caller's output: started by the test instead, they would hold that open
+# as long as the server lives, and ctest waits for it to close.
+if wineserver -p60 </dev/null >/dev/null 2>&1; then
+    wineboot </dev/null >/dev/null 2>&1
+fi
 
 while IFS= read -r name; do
     [[ "$name" == QT_* ]] && export "WINE$name=${!name}"
