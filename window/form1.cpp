@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QFont>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -28,6 +29,7 @@
 #include "window/high_contrast.hpp"
 #include "window/option_group_keys.hpp"
 #include "window/outside_destroy_watch.hpp"
+#include "window/text_box.hpp"
 #include "window/text_contrast.hpp"
 
 namespace coincidenze {
@@ -78,7 +80,7 @@ void fit_auto_size(QLabel* label, const TwipsBox& empty_box) {
             widget = new QRadioButton(qt_text(item.text), parent);
             break;
         case ControlKind::TextBox:
-            widget = new QLineEdit(qt_text(item.text), parent);
+            widget = new TextBox(qt_text(item.text), parent);
             break;
         case ControlKind::Label: {
             auto* label = new QLabel(parent);
@@ -379,6 +381,25 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
                                  static_cast<QFocusEvent*>(event)->reason());
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Enter runs one cycle, as a click on a blank point does, wherever the
+// focus is in the window: a key no control takes comes up to the window, and
+// none of the controls takes Enter. Return or the keypad's Enter, without
+// Ctrl, Alt, Shift or Meta; once per press, on the press. A held key's
+// repeats and every release run nothing, so the Enter that closes a refusal
+// (its press closes the warning, and the rest of the key comes to the
+// window) starts no second cycle.
+void Form1::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat()) {
+        form_Click();
+    }
 }
 
 void Form1::bring_into_view_on_focus(QWidget* control, Qt::FocusReason reason) {
