@@ -82,6 +82,18 @@ sleep 2
 eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "window $window: ${WIDTH}x$HEIGHT at $X,$Y"
 
+# The icon the window shows in its title bar and the taskbar, as Wine hands
+# it to the desktop (_NET_WM_ICON): the 32 x 32 picture of the program's own
+# IDI_ICON1, which Qt makes every window's class icon, and not Windows'
+# generic program icon, which a window shows when the program has none.
+wrestool -x --type=14 --name=IDI_ICON1 "$install_dir/coincidenze.exe" -o "$work/program.ico"
+[[ -s "$work/program.ico" ]] || fail "coincidenze.exe carries no icon named IDI_ICON1"
+icotool -x --width=32 --bit-depth=32 "$work/program.ico" -o "$work/icon-32.png"
+convert "$work/icon-32.png" -depth 8 "rgba:$work/icon-32.rgba"
+xprop -id "$window" -notype 32c _NET_WM_ICON >"$work/window-icon"
+python3 .ci/window_icon_matches.py "$work/window-icon" "$work/icon-32.rgba" 32 ||
+    fail "the window does not show the program's icon"
+
 # The layout's points at 96 dpi, in the window's coordinates: Man., the
 # text box, a blank point, and the band where the digit row is written.
 click() {

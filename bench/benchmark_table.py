@@ -9,6 +9,7 @@ WORK_DIR holds what run-benchmarks.sh measured; any part may be missing:
   frame_size              the size of the first painted frame
   click.txt               click_cycle_bench's lines, "KIND key=value ..."
   analysis.json           Google Benchmark's JSON, aggregates only
+  typing.json             typing_bench's Google Benchmark JSON, aggregates only
 
 Every row with a goal is checked against it. Exits 1 once the whole table is
 printed if any such row missed its goal or was not measured, 0 otherwise.
@@ -30,6 +31,12 @@ CLICK_LIMIT = 1.25
 # One analysis with its three texts, in nanoseconds: well under the
 # hundreds of microseconds of the click around it.
 ANALYSIS_LIMIT_NS = 1000.0
+# A keystroke in Text1 against the same keystroke in a bare QLineEdit holding
+# as much text: the window's own work on an edit adds next to nothing, at
+# any length.
+TYPING_LIMIT = 1.15
+# xdotool types 40,000 characters in 11 s: a keystroke's share of that.
+XDOTOOL_KEY_US = 11e6 / 40000
 
 
 def read_lines(work, name):
@@ -175,6 +182,35 @@ def analysis_rows(work, table):
             table.add(f"{label} ({bench['time_unit']}/op, CPU)", fmt(bench["cpu_time"], 2))
 
 
+def typing_rows(work, table):
+    """Per length, one keystroke in Text1 against one in a bare QLineEdit:
+    the median of the repetitions' CPU time, halved (an iteration is a digit
+    and its Backspace)."""
+    path = os.path.join(work, "typing.json")
+    medians = {}
+    if os.path.exists(path) and os.path.getsize(path) > 0:
+        with open(path) as f:
+            for bench in json.load(f)["benchmarks"]:
+                if bench.get("aggregate_name") == "median":
+                    kind, length = bench["run_name"].split("/")
+                    medians[(kind, int(length))] = bench["cpu_time"] / 2
+    lengths = sorted({length for _, length in medians}) or [0]
+    for length in lengths:
+        ours = medians.get(("text1_keystrokes", length))
+        bare = medians.get(("bare_line_edit_keystrokes", length))
+        table.compared(f"keystroke in Text1 vs bare QLineEdit, {length} characters (us, CPU)",
+                       [ours] if ours is not None else [], [bare] if bare is not None else [],
+                       TYPING_LIMIT)
+    if not medians:
+        return None
+    longest = max(lengths)
+    bare = medians.get(("bare_line_edit_keystrokes", longest))
+    return (f"typing: a digit and its Backspace at the end of a text of each length, each "
+            f"key followed by a synchronous repaint of the box; halved per key. xdotool's "
+            f"typing leaves {XDOTOOL_KEY_US:.0f} us a key; Qt's own line edit takes "
+            f"{fmt(bare)} us at {longest} characters, growing with the length.")
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: benchmark_table.py WORK_DIR", file=sys.stderr)
@@ -183,6 +219,7 @@ def main():
     table = Table()
     notes = [startup_rows(work, table), click_rows(work, table)]
     analysis_rows(work, table)
+    notes.append(typing_rows(work, table))
     table.print()
     for note in notes:
         if note is not None:

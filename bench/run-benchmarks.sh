@@ -4,6 +4,8 @@
 #     (one QLabel) built in the same tree: wall time, CPU time, peak memory;
 #   - one click cycle on a blank point of the window against the same repaint
 #     with no click, random and manual mode;
+#   - one keystroke in Text1 against one in a bare QLineEdit, at text
+#     lengths up to the box's limit;
 #   - the analysis micro benchmarks.
 # then prints one table of medians and ratios (bench/benchmark_table.py), and
 # exits non-zero if any row missed its goal or could not be measured.
@@ -43,7 +45,7 @@ click_cycles="${CLICK_CYCLES:-5000}"
 bash scripts/install-deps.sh build test bench
 cmake --preset release -DCOINCIDENZE_BUILD_BENCH=ON >/dev/null
 cmake --build --preset release --target analysis_bench startup_form1 startup_baseline \
-    click_cycle_bench
+    click_cycle_bench typing_bench
 $build_only && exit 0
 
 bin="$root/build/release/bench"
@@ -79,6 +81,8 @@ if $smoke; then
         timeout "$probe_limit" "$probe" --print-size
     done
     timeout "$probe_limit" "$bin/click_cycle_bench" --cycles 50 --warmup 5
+    timeout "$probe_limit" "$bin/typing_bench" --benchmark_min_time=0.01 \
+        --benchmark_filter='/(0|1000)$'
     echo "run-benchmarks: every probe ran"
     exit 0
 fi
@@ -143,6 +147,13 @@ if [[ ! -s "$work/click.txt" ]]; then
     QT_QPA_PLATFORM=offscreen "$bin/click_cycle_bench" --cycles "$click_cycles" \
         >"$work/click.txt" || : >"$work/click.txt"
 fi
+
+echo "== keystrokes against the text's length" >&2
+typing_platform=offscreen
+$x_ready && typing_platform=xcb
+QT_QPA_PLATFORM="$typing_platform" "$bin/typing_bench" --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true --benchmark_format=json \
+    >"$work/typing.json" 2>"$work/typing.log" || : >"$work/typing.json"
 
 # Its status is the script's: non-zero when a row missed its goal.
 python3 bench/benchmark_table.py "$work"
