@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real Linux screen reader (Orca, through speech-dispatcher) against
 # the window, acts as a keyboard user and prints what was spoken after each
-# step. Nothing is played: speech goes to a log through an sd_generic output
+# step; then moves by word and by character through the entry and checks
+# that the program still answers and spoke the entry whole. Nothing is played: speech goes to a log through an sd_generic output
 # module, audio to ALSA's null device.
 #
 # Everything runs in a private X server (Xvfb with openbox), a private D-Bus
@@ -85,7 +86,8 @@ print_spoken() {
         sleep 0.1
     done
     echo "== $step"
-    tail -n +"$((spoken_lines + 1))" "$speech_log" | sed 's/^/   spoken: /'
+    last_spoken="$(tail -n +"$((spoken_lines + 1))" "$speech_log")"
+    [[ -z "$last_spoken" ]] || sed 's/^/   spoken: /' <<<"$last_spoken"
     spoken_lines="$(wc -l <"$speech_log")"
 }
 
@@ -93,7 +95,8 @@ print_spoken "screen reader started"
 
 # --- the program ------------------------------------------------------------
 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/app.log" 2>&1 &
-pids+=($!)
+program_pid=$!
+pids+=("$program_pid")
 program_window "$work/app.log"
 print_spoken "window opened"
 
@@ -131,6 +134,15 @@ click_blank
 print_spoken "click on a blank area (refused entry)"
 key Escape
 print_spoken "Escape: the warning closed"
+# Back in the box, the selected entry is spoken whole, never one short.
+fail() {
+    echo "screen-reader-check: $*" >&2
+    exit 1
+}
+grep -qw 65536 <<<"$last_spoken" || fail "back from the warning, 65536 was not spoken"
+if grep -qw 6553 <<<"$last_spoken"; then
+    fail "back from the warning, the entry was spoken one character short"
+fi
 
 # The same warning, then a click on the blocked main window: the keyboard
 # must stay with the warning, so Escape still closes it.
@@ -150,3 +162,31 @@ key Left
 print_spoken "Left: previous option"
 key Down
 print_spoken "Down: next option"
+
+# --- moving through the entry by word and by character ----------------------
+# Qt 6.4's own line edit never returns from the word lookup a screen reader
+# makes at the end of the text, and the program froze at the first word move
+# to the end. Each move here must be answered, and the program must stay idle
+# and keep answering the accessibility bus afterwards.
+key Tab
+xdotool type --delay 150 "255 12"
+print_spoken "Tab back to Y (manuale), typed 255 12 over the selection"
+for move in Home ctrl+Right ctrl+Right ctrl+Left End ctrl+Right ctrl+Left ctrl+Left \
+    Left Left Right End Right shift+ctrl+Left; do
+    key "$move"
+    print_spoken "$move"
+done
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$program_pid/stat"; }
+kill -0 "$program_pid" 2>/dev/null || fail "the program is gone"
+ticks_before="$(cpu_ticks)"
+sleep 2
+ticks_after="$(cpu_ticks)"
+# Idle, the program uses next to no processor time; spinning, all of it
+# (100 ticks a second).
+echo "processor time over 2 s after the moves: $((ticks_after - ticks_before)) ticks"
+((ticks_after - ticks_before < 50)) || fail "the program kept the processor busy after the moves"
+# Every lookup a screen reader can make, at every offset, answered in time.
+timeout 120 /usr/bin/python3 "$root/scripts/lib/atspi_probe.py" text-lookups ||
+    fail "the program did not answer every text lookup through the accessibility bus"
+echo "screen-reader-check: the program answered every move and lookup"

@@ -445,6 +445,9 @@ void Text1AccessibleTextTest::assistive_edit_past_the_limit_is_refused() {
     editable_interface()->insertText(0, QStringLiteral("1"));
     QCOMPARE(text1()->text(), longest);
     QTRY_VERIFY(m_form->refusal_message() != nullptr);
+    QCOMPARE(m_form->refusal_message()->text(),
+             QString::fromUtf8("Y (manuale) pu\u00f2 contenere al massimo 32767 caratteri: il testo "
+                               "non \u00e8 stato inserito e la casella \u00e8 rimasta com'era."));
     QTest::keyClick(m_form->refusal_message(), Qt::Key_Escape);
     QTRY_VERIFY(m_form->refusal_message() == nullptr);
     QCOMPARE(text1()->text(), longest);

@@ -329,7 +329,7 @@ void Form1::refuse_separated_digits() {
 
 void Form1::refuse_long_entry() {
     open_warning(tr("Testo troppo lungo"),
-                 tr("Y (manuale) contiene al massimo %1 caratteri: il testo non \u00e8 stato "
+                 tr("Y (manuale) pu\u00f2 contenere al massimo %1 caratteri: il testo non \u00e8 stato "
                     "inserito e la casella \u00e8 rimasta com'era.")
                      .arg(entry_length_limit),
                  false);
