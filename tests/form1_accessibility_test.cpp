@@ -141,9 +141,9 @@ void Form1AccessibilityTest::window_holds_every_control() {
     // how it is used.
     QCOMPARE(window->text(QAccessible::Description),
              QStringLiteral("Correlazione di matrice: ogni clic su un punto vuoto della finestra, "
-                            "o il tasto Invio, prende un numero Y, casuale con Cas. o scritto in Y (manuale) con "
-                            "Man., e ne mostra le sedici cifre binarie, il numero delle "
-                            "coincidenze tra le cifre speculari e il numero stesso."));
+                            "o il tasto Invio, prende un numero Y, casuale con Cas. o scritto in "
+                            "Y (manuale) con Man., e ne mostra le sedici cifre binarie, il numero "
+                            "delle coincidenze tra le cifre speculari e il numero stesso."));
 
     // The controls sit together on the scrolling layout area, which lies
     // inside the window.

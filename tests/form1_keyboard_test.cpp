@@ -60,10 +60,9 @@ void send_key(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers, b
     if (target == nullptr) {
         target = QApplication::activeWindow();
     }
-    QKeyEvent event(type, key, modifiers, key == Qt::Key_Return || key == Qt::Key_Enter
-                                              ? QStringLiteral("\r")
-                                              : QString(),
-                    repeat);
+    QKeyEvent event(
+        type, key, modifiers,
+        key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r") : QString(), repeat);
     QApplication::sendEvent(target, &event);
 }
 

@@ -82,9 +82,8 @@ class HangWatchdog {
                 return;
             }
             const unsigned long generation = m_generation;
-            const bool finished = m_changed.wait_for(lock, limit, [&] {
-                return m_stopping || !m_armed || m_generation != generation;
-            });
+            const bool finished = m_changed.wait_for(
+                lock, limit, [&] { return m_stopping || !m_armed || m_generation != generation; });
             if (!finished) {
                 std::fprintf(stderr, "FAIL!  %s did not return within %lld s\n", m_what.c_str(),
                              static_cast<long long>(limit.count()));
@@ -131,7 +130,7 @@ class HangWatchdog {
     return "?";
 }
 
-constexpr std::array boundaries{QAccessible::CharBoundary,      QAccessible::WordBoundary,
+constexpr std::array boundaries{QAccessible::CharBoundary,     QAccessible::WordBoundary,
                                 QAccessible::SentenceBoundary, QAccessible::ParagraphBoundary,
                                 QAccessible::LineBoundary,     QAccessible::NoBoundary};
 
@@ -400,12 +399,18 @@ void Text1AccessibleTextTest::edits_go_through_the_box_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("after");
 
-    QTest::newRow("insert inside") << "insert" << 3 << 3 << "9" << "2559 12";
-    QTest::newRow("insert past the end, at the end") << "insert" << 40 << 40 << "0" << "255 120";
-    QTest::newRow("delete the first number") << "delete" << 0 << 3 << "" << " 12";
-    QTest::newRow("delete past the end") << "delete" << 4 << 40 << "" << "255 ";
-    QTest::newRow("replace the second number") << "replace" << 4 << 6 << "7" << "255 7";
-    QTest::newRow("replace everything as the value") << "value" << 0 << 0 << "42" << "42";
+    QTest::newRow("insert inside") << "insert" << 3 << 3 << "9"
+                                   << "2559 12";
+    QTest::newRow("insert past the end, at the end") << "insert" << 40 << 40 << "0"
+                                                     << "255 120";
+    QTest::newRow("delete the first number") << "delete" << 0 << 3 << ""
+                                             << " 12";
+    QTest::newRow("delete past the end") << "delete" << 4 << 40 << ""
+                                         << "255 ";
+    QTest::newRow("replace the second number") << "replace" << 4 << 6 << "7"
+                                               << "255 7";
+    QTest::newRow("replace everything as the value") << "value" << 0 << 0 << "42"
+                                                     << "42";
 }
 
 // Edits made through the interface are the box's own edits: Ctrl+Z takes
@@ -445,9 +450,10 @@ void Text1AccessibleTextTest::assistive_edit_past_the_limit_is_refused() {
     editable_interface()->insertText(0, QStringLiteral("1"));
     QCOMPARE(text1()->text(), longest);
     QTRY_VERIFY(m_form->refusal_message() != nullptr);
-    QCOMPARE(m_form->refusal_message()->text(),
-             QString::fromUtf8("Y (manuale) pu\u00f2 contenere al massimo 32767 caratteri: il testo "
-                               "non \u00e8 stato inserito e la casella \u00e8 rimasta com'era."));
+    QCOMPARE(
+        m_form->refusal_message()->text(),
+        QString::fromUtf8("Y (manuale) pu\u00f2 contenere al massimo 32767 caratteri: il testo "
+                          "non \u00e8 stato inserito e la casella \u00e8 rimasta com'era."));
     QTest::keyClick(m_form->refusal_message(), Qt::Key_Escape);
     QTRY_VERIFY(m_form->refusal_message() == nullptr);
     QCOMPARE(text1()->text(), longest);
@@ -461,9 +467,9 @@ void Text1AccessibleTextTest::only_the_text_box_has_a_text_interface() {
     QVERIFY(m_form->refusal_message() != nullptr);
 
     QStringList with_text;
-    std::vector<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(m_form),
-                                               QAccessible::queryAccessibleInterface(
-                                                   m_form->refusal_message())};
+    std::vector<QAccessibleInterface*> pending{
+        QAccessible::queryAccessibleInterface(m_form),
+        QAccessible::queryAccessibleInterface(m_form->refusal_message())};
     while (!pending.empty()) {
         QAccessibleInterface* iface = pending.back();
         pending.pop_back();

@@ -328,11 +328,12 @@ void Form1::refuse_separated_digits() {
 }
 
 void Form1::refuse_long_entry() {
-    open_warning(tr("Testo troppo lungo"),
-                 tr("Y (manuale) pu\u00f2 contenere al massimo %1 caratteri: il testo non \u00e8 stato "
-                    "inserito e la casella \u00e8 rimasta com'era.")
-                     .arg(entry_length_limit),
-                 false);
+    open_warning(
+        tr("Testo troppo lungo"),
+        tr("Y (manuale) pu\u00f2 contenere al massimo %1 caratteri: il testo non \u00e8 stato "
+           "inserito e la casella \u00e8 rimasta com'era.")
+            .arg(entry_length_limit),
+        false);
 }
 
 void Form1::open_warning(const QString& title, const QString& text, bool select_entry) {

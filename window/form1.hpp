@@ -36,7 +36,8 @@ class Form1 final : public QWidget {
     // number. Runs once, from the constructor, before the window first shows.
     void form_load();
 
-    // One click cycle, also run by Enter (see keyPressEvent): choose Y, analyse it, write Label21, Label1 and Label4
+    // One click cycle, which a click on a blank point and Enter run (see
+    // keyPressEvent): choose Y, analyse it, write Label21, Label1 and Label4
     // in that order, then tell screen readers the three new captions. Text1
     // is read with the digits of every script as the digits they are. A
     // manual entry that is not a whole number from 0 to 65535, or whose

@@ -85,8 +85,9 @@ inline constexpr std::string_view form1_title = "Form1";
 // program is and how it is used; screen readers read it when the window opens.
 inline constexpr std::string_view form1_accessible_description =
     "Correlazione di matrice: ogni clic su un punto vuoto della finestra, o il tasto Invio, "
-    "prende un numero Y, casuale con Cas. o scritto in Y (manuale) con Man., e ne mostra le sedici cifre binarie, "
-    "il numero delle coincidenze tra le cifre speculari e il numero stesso.";
+    "prende un numero Y, casuale con Cas. o scritto in Y (manuale) con Man., e ne mostra le "
+    "sedici cifre binarie, il numero delle coincidenze tra le cifre speculari e il numero "
+    "stesso.";
 
 // What the two option buttons choose, for screen readers.
 inline constexpr std::string_view mode_group_purpose = "Origine del numero Y";

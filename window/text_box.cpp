@@ -55,8 +55,8 @@ enum class Unit { Character, Word, Sentence, Whole };
         for (qsizetype at = finder.toNextBoundary(); at > 0 && at < length;
              at = finder.toNextBoundary()) {
             const bool edge = unit != Unit::Word ||
-                              (finder.boundaryReasons() & (QTextBoundaryFinder::StartOfItem |
-                                                           QTextBoundaryFinder::EndOfItem));
+                              (finder.boundaryReasons() &
+                               (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem));
             if (edge) {
                 edges.push_back(static_cast<int>(at));
             }
@@ -197,7 +197,8 @@ class TextBoxAccessible final : public QAccessibleWidget,
         const auto at = static_cast<std::size_t>(offset);
         const auto left = static_cast<int>(std::lround(placed.origin + x.at(at)));
         const auto right = static_cast<int>(std::lround(placed.origin + x.at(at + 1)));
-        const QRect local(QPoint(left, placed.top), QPoint(std::max(left, right - 1), placed.bottom));
+        const QRect local(QPoint(left, placed.top),
+                          QPoint(std::max(left, right - 1), placed.bottom));
         return local.translated(box()->mapToGlobal(QPoint(0, 0)));
     }
 
@@ -266,9 +267,7 @@ class TextBoxAccessible final : public QAccessibleWidget,
   private:
     [[nodiscard]] TextBox* box() const { return static_cast<TextBox*>(widget()); }
 
-    [[nodiscard]] int clamped(int offset) const {
-        return std::clamp(offset, 0, characterCount());
-    }
+    [[nodiscard]] int clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
 
     // -1 is the length, -2 the cursor; any other offset stays as it is.
     [[nodiscard]] int resolved(int offset) const {
@@ -298,10 +297,11 @@ class TextBoxAccessible final : public QAccessibleWidget,
         if (!m_placement || position != m_placement_cursor ||
             box()->size() != m_placement_box_size) {
             const QRect cursor = box()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-            m_placement = Placement{
-                .origin = cursor.left() + cursor.width() / 2 - x.at(static_cast<std::size_t>(position)),
-                .top = cursor.top(),
-                .bottom = cursor.bottom()};
+            // Whole pixels, as Qt places the cursor.
+            const int cursor_x = cursor.left() + cursor.width() / 2;
+            m_placement = Placement{.origin = cursor_x - x.at(static_cast<std::size_t>(position)),
+                                    .top = cursor.top(),
+                                    .bottom = cursor.bottom()};
             m_placement_cursor = position;
             m_placement_box_size = box()->size();
         }
