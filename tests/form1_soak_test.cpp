@@ -446,8 +446,15 @@ bool Soak::key(QWidget* to, Qt::Key key, Qt::KeyboardModifiers modifiers, const 
              .arg(what,
                   to->objectName().isEmpty() ? QStringLiteral("the window") : to->objectName()));
     const QStringList labels_before = all_label_texts();
+    const bool manual = m_option2->isChecked();
+    const QString entry = m_text1->text();
     QTest::keyClick(to, key, modifiers);
-    return check_nothing_started(labels_before);
+    // Enter, with no modifier but the keypad's, runs a cycle as a click on a
+    // blank point does; no other key does.
+    const bool enter = (key == Qt::Key_Return || key == Qt::Key_Enter) &&
+                       (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier;
+    return enter ? check_click_cycle(labels_before, manual, entry)
+                 : check_nothing_started(labels_before);
 }
 
 // Arrows move the selection inside the option group; space selects the
