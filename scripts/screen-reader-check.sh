@@ -2,7 +2,8 @@
 # Runs the real Linux screen reader (Orca, through speech-dispatcher) against
 # the window, acts as a keyboard user and prints what was spoken after each
 # step; then moves by word and by character through the entry and checks
-# that the program still answers and spoke the entry whole. Nothing is played: speech goes to a log through an sd_generic output
+# that the program still answers and spoke the entry whole, and that Enter
+# runs a cycle in either mode. Nothing is played: speech goes to a log through an sd_generic output
 # module, audio to ALSA's null device.
 #
 # Everything runs in a private X server (Xvfb with openbox), a private D-Bus
@@ -189,4 +190,15 @@ echo "processor time over 2 s after the moves: $((ticks_after - ticks_before)) t
 # Every lookup a screen reader can make, at every offset, answered in time.
 timeout 120 /usr/bin/python3 "$root/scripts/lib/atspi_probe.py" text-lookups ||
     fail "the program did not answer every text lookup through the accessibility bus"
-echo "screen-reader-check: the program answered every move and lookup"
+
+# --- Enter runs a cycle, in random mode and in manual mode ------------------
+key Return
+print_spoken "Return in Y (manuale), random mode"
+grep -q "coincidenze" <<<"$last_spoken" || fail "Return in random mode announced no cycle"
+key shift+Tab Up Tab
+xdotool type --delay 150 "255"
+print_spoken "Man. selected, typed 255 in Y (manuale)"
+key Return
+print_spoken "Return in Y (manuale), manual mode"
+grep -q "Y =  255" <<<"$last_spoken" || fail "Return in manual mode did not announce Y = 255"
+echo "screen-reader-check: the program answered every move and lookup, and Enter ran cycles"

@@ -66,6 +66,7 @@ enum class Unit { Character, Word, Sentence, Whole };
     return edges;
 }
 
+// One cached list of item edges for each Unit.
 constexpr std::size_t unit_count = 4;
 
 class TextBoxAccessible final : public QAccessibleWidget,
