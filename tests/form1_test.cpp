@@ -13,13 +13,14 @@
 #include <cstdint>
 #include <memory>
 
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#if QT_CONFIG(xcb)
 #include <xcb/xcb.h>
 #endif
 
 #include "tests/support/form1_support.hpp"
 #include "tests/support/window_test.hpp"
 #include "window/form1_layout.hpp"
+#include "window/outside_destroy_watch.hpp"
 
 using namespace coincidenze;
 using namespace coincidenze::testing_support;
@@ -497,7 +498,7 @@ void Form1Test::window_destroyed_from_outside_closes_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<bool>("this_window");
     QTest::addColumn<bool>("closes");
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#if QT_CONFIG(xcb)
     QTest::newRow("its window destroyed") << int{XCB_DESTROY_NOTIFY} << true << true;
     // The top bit marks an event another client sent.
     QTest::newRow("destroy sent by a client") << (XCB_DESTROY_NOTIFY | 0x80) << true << true;
@@ -507,12 +508,18 @@ void Form1Test::window_destroyed_from_outside_closes_data() {
 }
 
 // The X server reports the window destroyed (by another client, or a window
-// manager that went away): the window closes, and for no other event.
+// manager that went away): the window closes, and for no other event. The
+// window watches for that only when it runs on X11, as offscreen it does
+// not; the watch is put on it here and fed the events an X server sends
+// (scripts/real-x-check.sh sees the window's own watch at work under X).
 void Form1Test::window_destroyed_from_outside_closes() {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#if QT_CONFIG(xcb)
     QFETCH(int, type);
     QFETCH(bool, this_window);
     QFETCH(bool, closes);
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    QCOMPARE(m_form->findChild<OutsideDestroyWatch*>(), nullptr);
+    new OutsideDestroyWatch(m_form);
     QVERIFY(m_form->internalWinId() != 0);
     // The layout of an X11 DestroyNotify and UnmapNotify alike: the event
     // window, then the window concerned.
@@ -528,7 +535,7 @@ void Form1Test::window_destroyed_from_outside_closes() {
     // (scripts/real-x-check.sh sees it end with status 0).
     QCOMPARE(m_form->isVisible(), !closes);
 #else
-    QSKIP("Only an X server destroys a window behind its program's back.");
+    QSKIP("Only an X server destroys a window behind its program's back, and this Qt has no xcb.");
 #endif
 }
 

@@ -28,6 +28,7 @@
 #include "window/high_contrast.hpp"
 #include "window/option_group_keys.hpp"
 #include "window/outside_destroy_watch.hpp"
+#include "window/qt_private.hpp"
 #include "window/text_contrast.hpp"
 
 namespace coincidenze {
@@ -124,18 +125,17 @@ void fit_auto_size(QLabel* label, const TwipsBox& empty_box) {
 
 // The width at which a text box shows the widest entry without scrolling
 // it. QLineEdit lays its text out inside the style's contents rectangle, less
-// its text margins and two pixels on either side, with the cursor after the
+// its text margins and a margin of its own on either side, with the cursor after the
 // last glyph, whose overhang must fit too. The style's size hint
 // (sizeFromContents) would add padding of its own that the designed box
 // leaves out, so the style is asked for its contents rectangle, with the
 // option QLineEdit gives it.
 [[nodiscard]] int text_box_width_for_entries(const QLineEdit& box) {
-    constexpr int line_edit_side_margin = 2;
     const QMargins text_margins = box.textMargins();
     const int cursor = box.style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, &box);
     const QFontMetrics metrics(box.font());
     const int text_width = widest_entry_width(metrics) + std::max(0, -metrics.minRightBearing()) +
-                           cursor + 2 * line_edit_side_margin + text_margins.left() +
+                           cursor + 2 * qt_private::line_edit_horizontal_margin + text_margins.left() +
                            text_margins.right();
     QStyleOptionFrame option;
     option.initFrom(&box);
@@ -185,7 +185,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     set_up_mode_group();
     set_up_text1();
     m_announcer = new CycleAnnouncer(this);
-    new OutsideDestroyWatch(this);
+    watch_for_outside_destroy(*this);
     apply_text_colours();
     fit_input_boxes();
     m_scroll_area->setWidget(m_layout_area);
@@ -450,7 +450,7 @@ void Form1::resizeEvent(QResizeEvent* event) {
     // Made now, it lets no frame paint bars the new size does not need: the
     // first maximised frame (the window opens at its restored size) would
     // otherwise show both bars when it is painted before that call runs.
-    QCoreApplication::sendPostedEvents(m_scroll_area, QEvent::MetaCall);
+    qt_private::show_or_hide_scroll_bars_now(*m_scroll_area);
 }
 
 void Form1::fit_layout_area() {
