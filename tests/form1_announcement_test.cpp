@@ -167,7 +167,7 @@ void Form1AnnouncementTest::random_cycles_announce_what_they_show() {
     for (int i = 0; i < 5; ++i) {
         click_blank();
         const Captions now = captions(*m_form);
-        QVERIFY(now.input.startsWith(qt_text(coincidenze::word_model::input_prefix)));
+        QVERIFY(now.input.startsWith(QString::fromUtf8(coincidenze::word_model::input_prefix)));
         shown << now;
     }
     QCOMPARE(announcements(), shown);

@@ -75,7 +75,7 @@ constexpr long rss_growth_limit = 1L << 20;
 // coverage and variety checks at the end.
 constexpr int full_run_events = 2'000;
 
-const QString count_prefix = qt_text(word_model::count_prefix);
+const QString count_prefix = QString::fromUtf8(word_model::count_prefix);
 // What the warning about digits parted by marks says, and no other warning.
 const QString separated_digits_hint = QStringLiteral("si scrive 1000 e non 1.000");
 
@@ -889,14 +889,14 @@ class Form1SoakTest : public QObject {
 
 void Form1SoakTest::initTestCase() {
     qtest_message_handler = qInstallMessageHandler(drop_offscreen_size_hint_warning);
-    if (qEnvironmentVariableIsSet("COINCIDENZE_SOAK_SEED")) {
+    if (const QByteArray seed = qgetenv("COINCIDENZE_SOAK_SEED"); !seed.isEmpty()) {
         bool ok = false;
-        m_seed = qgetenv("COINCIDENZE_SOAK_SEED").toULongLong(&ok, 0);
+        m_seed = seed.toULongLong(&ok, 0);
         QVERIFY2(ok, "COINCIDENZE_SOAK_SEED is not a number");
     }
-    if (qEnvironmentVariableIsSet("COINCIDENZE_SOAK_EVENTS")) {
+    if (const QByteArray events = qgetenv("COINCIDENZE_SOAK_EVENTS"); !events.isEmpty()) {
         bool ok = false;
-        m_event_count = qEnvironmentVariableIntValue("COINCIDENZE_SOAK_EVENTS", &ok);
+        m_event_count = events.toInt(&ok, 0);
         QVERIFY2(ok && m_event_count > 0, "COINCIDENZE_SOAK_EVENTS is not a positive number");
     }
     qInfo("soak seed 0x%016llx, %d events (COINCIDENZE_SOAK_SEED / COINCIDENZE_SOAK_EVENTS)",

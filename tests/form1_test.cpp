@@ -27,8 +27,8 @@ using namespace coincidenze::testing_support;
 
 namespace {
 
-const QString input_prefix_text = qt_text(word_model::input_prefix);
-const QString count_prefix_text = qt_text(word_model::count_prefix);
+const QString input_prefix_text = QString::fromUtf8(word_model::input_prefix);
+const QString count_prefix_text = QString::fromUtf8(word_model::count_prefix);
 
 // Points inside the window that belong to no control, in the layout's
 // pixels: corners, gaps between the columns, just past a control's edge.

@@ -72,9 +72,9 @@ void EntryGuard::note_change(const QString& now) {
     }
     m_before_last_edit = std::exchange(m_current, now);
     const Edit edit = edit_between(m_before_last_edit, m_current);
-    m_recorded += qt_private::line_edit_undo_commands(edit.removed, edit.inserted,
-                                                      m_before_last_edit.size(), m_current.size(),
-                                                      m_selection_before);
+    m_recorded +=
+        qt_private::line_edit_undo_commands(edit.removed, edit.inserted, m_before_last_edit.size(),
+                                            m_current.size(), m_selection_before);
     if (m_recorded > undo_record_budget && !m_forget.isActive()) {
         // Not from inside Qt's own edit, which goes on after this signal.
         m_forget.start();

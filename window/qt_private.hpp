@@ -46,9 +46,9 @@ inline void show_or_hide_scroll_bars_now(QAbstractScrollArea& area) {
                                                           qsizetype selection_before) {
     qsizetype commands = removed + inserted;
     if (selection_before > 0) {
-        commands = std::max(commands, selection_before + std::max<qsizetype>(
-                                                             0, size_after - size_before +
-                                                                    selection_before));
+        commands = std::max(
+            commands,
+            selection_before + std::max<qsizetype>(0, size_after - size_before + selection_before));
     }
     return commands + 2;
 }
