@@ -19,8 +19,8 @@
 #                 openbox, to show that it works: no table, no goals (CI's use)
 # Environment: STARTUP_RUNS (default 40), MEMORY_RUNS (15), CLICK_CYCLES (5000)
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cd "$root"
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
 
 build_only=false
 smoke=false

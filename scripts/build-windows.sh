@@ -14,8 +14,8 @@
 # folder is $COINCIDENZE_CACHE_DIR, else ~/.cache/coincidenze (or under
 # $XDG_CACHE_HOME).
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cd "$root"
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 log() { printf 'build-windows: %s\n' "$*" >&2; }
 
