@@ -25,11 +25,9 @@ stop() {
 }
 trap 'stop; rm -rf "$work"' EXIT
 
-window_shown() {
-    window="$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)"
-    [[ -n "$window" ]]
-}
-if ! wait_until --while "$pid" "$limit" window_shown; then
+source scripts/lib/program.sh
+window=""
+if ! wait_until --while "$pid" "$limit" program_window_found; then
     if kill -0 "$pid" 2>/dev/null; then
         echo "expect-window: no window titled Form1 within $limit s of '$*'" >&2
     else

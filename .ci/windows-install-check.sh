@@ -71,27 +71,20 @@ fi
 
 echo "start from the Start-menu entry"
 wine start /unix "$shortcut"
+source scripts/lib/program.sh
 window=""
-window_shown() {
-    window="$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)"
-    [[ -n "$window" ]]
-}
-wait_until 60 window_shown || fail "the installed program showed no window titled Form1 within 60 s"
+wait_until 60 program_window_found || fail "the installed program showed no window titled Form1 within 60 s"
 sleep 2
 eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "window $window: ${WIDTH}x$HEIGHT at $X,$Y"
 
 # The layout's points at 96 dpi, in the window's coordinates: Man., the
 # text box, a blank point, and the band where the digit row is written.
-click() {
-    xdotool mousemove --window "$window" "$1" "$2" click 1
-    sleep 0.5
-}
 import -window "$window" "$work/before.png"
-click 670 420
-click 684 380
+program_click 670 420
+program_click 684 380
 xdotool type --delay 50 "255"
-click 400 40
+program_click 400 40
 sleep 1
 import -window "$window" "$work/after.png"
 cp "$work/after.png" "$work/window.png"

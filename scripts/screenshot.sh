@@ -52,12 +52,10 @@ sleep 1
 
 # Positions inside the client area, from the layout (twips / 15): Option2 at
 # (656, 408) 49x25, Text1 at (656, 368) 57x25; (400, 40) is a blank point.
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
-click 670 420
-click 684 380
+program_click 670 420
+program_click 684 380
 xdotool type --delay 50 "255"
-click 400 40
-sleep 0.5
+program_click 400 40
 
 import -window root "$output"
 echo "wrote $output"

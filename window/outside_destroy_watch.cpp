@@ -43,8 +43,10 @@ bool OutsideDestroyWatch::nativeEventFilter(const QByteArray& event_type, void* 
     // internalWinId() is 0 until the window exists and never creates it.
     const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
     if (m_window->internalWinId() != 0 && destroyed->window == m_window->internalWinId()) {
-        // Queued: not from inside Qt's handling of the event, which Qt still sees.
-        QMetaObject::invokeMethod(m_window, &QWidget::close, Qt::QueuedConnection);
+        // Queued: not from inside Qt's handling of the event, which Qt still
+        // sees. By the slot's name: the function-pointer form allocates its
+        // call object inline, which clang's analyzer takes for a leak.
+        QMetaObject::invokeMethod(m_window, "close", Qt::QueuedConnection);
     }
     return false;
 }

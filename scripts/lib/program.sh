@@ -4,6 +4,7 @@
 #   source scripts/lib/program.sh
 #   program_path "${1:-}"    sets $program
 #   program_start [VAR=VALUE...]
+#   program_window_found, program_click X Y
 #
 # program_path sets `program` to the path it is given or, given none, builds
 # the program with the default preset (configuring it first) and points at
@@ -17,9 +18,18 @@ program_path() {
     fi
 }
 
+# Sets `window` to the id of the program's window (title "Form1") shown on
+# $DISPLAY; fails while there is none.
 program_window_found() {
-    window="$(xdotool search --name '^Form1$' 2>/dev/null | head -n 1 || true)"
+    window="$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)"
     [[ -n "$window" ]]
+}
+
+# A click at X Y in the window's client area, then a moment for the window
+# to answer it.
+program_click() {
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+    sleep 0.5
 }
 
 # The start shared by the checks that run the program under a real X
