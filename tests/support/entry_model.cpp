@@ -136,15 +136,15 @@ constexpr char unusable = '?';
 }  // namespace
 
 Outcome outcome_of(const QString& entry) {
-    std::string_view text;
     const std::string seen = as_read(entry);
-    text = seen;
-    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
-    const std::string_view numeral = text;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        text.remove_prefix(1);
+    // Past the blanks: where the numeral, sign included, starts.
+    std::string_view numeral = seen;
+    numeral.remove_prefix(std::min(numeral.find_first_not_of(' '), numeral.size()));
+    std::string_view unsigned_part = numeral;
+    if (!unsigned_part.empty() && (unsigned_part.front() == '+' || unsigned_part.front() == '-')) {
+        unsigned_part.remove_prefix(1);
     }
-    if (digits_parted(text)) {
+    if (digits_parted(unsigned_part)) {
         return {Verdict::DigitsSeparated};
     }
     const double value = numeral_value(numeral);
