@@ -7,6 +7,8 @@
 #   SECONDS  how long the command may take to show the window; a command
 #            that builds the program first needs minutes
 set -euo pipefail
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
 
 limit="$1"
 shift
@@ -23,22 +25,18 @@ stop() {
 }
 trap 'stop; rm -rf "$work"' EXIT
 
-deadline=$((SECONDS + limit))
+source scripts/lib/program.sh
 window=""
-while [[ -z "$window" ]]; do
-    if ! kill -0 "$pid" 2>/dev/null; then
+if ! wait_until --while "$pid" "$limit" program_window_found; then
+    if kill -0 "$pid" 2>/dev/null; then
+        echo "expect-window: no window titled Form1 within $limit s of '$*'" >&2
+    else
         status=0
         wait "$pid" || status=$?
         echo "expect-window: '$*' ended with status $status before a window showed" >&2
-        exit 1
     fi
-    if ((SECONDS >= deadline)); then
-        echo "expect-window: no window titled Form1 within $limit s of '$*'" >&2
-        exit 1
-    fi
-    sleep 0.2
-    window="$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)"
-done
+    exit 1
+fi
 
 # Shown: mapped and viewable, of the window class the desktop entry names,
 # and holding its controls (a blank or black picture has one colour only).

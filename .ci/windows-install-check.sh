@@ -8,9 +8,9 @@
 # Usage: .ci/windows-install-check.sh build/windows/coincidenze-VERSION-setup.exe
 # KEEP_WORK=1 keeps the Wine prefix and the screenshots, and says where.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-installer="$(realpath -- "$1")"
-cd "$root"
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
+installer="$(caller_path "$1")"
 
 bash scripts/install-deps.sh windows display
 bash scripts/install-deps.sh screenshot
@@ -71,13 +71,9 @@ fi
 
 echo "start from the Start-menu entry"
 wine start /unix "$shortcut"
+source scripts/lib/program.sh
 window=""
-for _ in $(seq 600); do
-    window="$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)"
-    [[ -n "$window" ]] && break
-    sleep 0.1
-done
-[[ -n "$window" ]] || fail "the installed program showed no window titled Form1 within 60 s"
+wait_until 60 program_window_found || fail "the installed program showed no window titled Form1 within 60 s"
 sleep 2
 eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "window $window: ${WIDTH}x$HEIGHT at $X,$Y"
@@ -96,15 +92,11 @@ python3 .ci/window_icon_matches.py "$work/window-icon" "$work/icon-32.rgba" 32 |
 
 # The layout's points at 96 dpi, in the window's coordinates: Man., the
 # text box, a blank point, and the band where the digit row is written.
-click() {
-    xdotool mousemove --window "$window" "$1" "$2" click 1
-    sleep 0.5
-}
 import -window "$window" "$work/before.png"
-click 670 420
-click 684 380
+program_click 670 420
+program_click 684 380
 xdotool type --delay 50 "255"
-click 400 40
+program_click 400 40
 sleep 1
 import -window "$window" "$work/after.png"
 cp "$work/after.png" "$work/window.png"
@@ -124,13 +116,10 @@ echo "dark pixels in the digit row's band: $before before the click, $after afte
 # Closed as a user closes it (taskkill without /f asks the window to
 # close): a running program's file could not be removed.
 wine taskkill /im coincidenze.exe >/dev/null
-for _ in $(seq 100); do
-    xdotool search --name '^Form1$' >/dev/null 2>&1 || break
-    sleep 0.1
-done
-if xdotool search --name '^Form1$' >/dev/null 2>&1; then
-    fail "the window did not close when asked to"
-fi
+window_gone() {
+    ! xdotool search --name '^Form1$' >/dev/null 2>&1
+}
+wait_until 10 window_gone || fail "the window did not close when asked to"
 
 echo "silent uninstall: uninstall.exe /S"
 wine "$install_dir/uninstall.exe" /S

@@ -6,6 +6,8 @@ WORK_DIR holds what run-benchmarks.sh measured; any part may be missing:
   startup_N.json          hyperfine export of one alternated pair of start-ups
   maxrss_form, maxrss_baseline
                           peak memory in KiB, one start-up a line
+  instructions_form, instructions_floor, instructions_baseline
+                          callgrind's instruction count, one start-up a line
   frame_size              the size of the first painted frame
   click.txt               click_cycle_bench's lines, "KIND key=value ..."
   analysis.json           Google Benchmark's JSON, aggregates only
@@ -25,6 +27,10 @@ import sys
 # and run alongside it.
 STARTUP_TIME_LIMIT = 1.15
 STARTUP_MEMORY_LIMIT = 1.10
+# Form1's start-up instructions against the fair floor: a bare window that
+# shows the same eleven texts in the same fonts at the same places, and
+# nothing else. What the program adds beyond its picture stays within 5 %.
+STARTUP_INSTRUCTIONS_LIMIT = 1.05
 # A click cycle against the same repaint with no click: choosing the word,
 # the analysis and the three captions add at most a quarter to the paint.
 CLICK_LIMIT = 1.25
@@ -127,6 +133,25 @@ def startup_rows(work, table):
             f"{statistics.median(paired_wall_ratios):.3f}x")
 
 
+def instruction_rows(work, table):
+    """Start-up in instructions: Form1 against the floor (the goal) and
+    against the bare window (for reference)."""
+    counts = {probe: [int(v) / 1e6 for v in read_lines(work, f"instructions_{probe}")]
+              for probe in ("form", "floor", "baseline")}
+    table.compared("start-up instructions vs the floor (M, callgrind)", counts["form"],
+                   counts["floor"], STARTUP_INSTRUCTIONS_LIMIT)
+    if counts["form"] and counts["baseline"]:
+        form = statistics.median(counts["form"])
+        bare = statistics.median(counts["baseline"])
+        table.add("start-up instructions vs a bare window (M, callgrind)", fmt(form),
+                  base=fmt(bare), ratio=f"{form / bare:.3f}x")
+    if not counts["form"]:
+        return None
+    return (f"start-up instructions: callgrind's count of the whole process to the first "
+            f"painted frame on xcb, {len(counts['form'])} runs of each probe; floor = the same "
+            f"eleven texts in the same controls, fonts and places, nothing else (startup_floor)")
+
+
 def click_rows(work, table):
     """Per mode, the click cycle against the repaint alone of the same run."""
     measured = {}  # mode -> kind -> fields
@@ -222,7 +247,7 @@ def main():
         return 2
     work = sys.argv[1]
     table = Table()
-    notes = [startup_rows(work, table), click_rows(work, table)]
+    notes = [startup_rows(work, table), instruction_rows(work, table), click_rows(work, table)]
     analysis_rows(work, table)
     notes.append(typing_rows(work, table))
     table.print()

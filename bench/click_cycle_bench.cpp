@@ -44,8 +44,8 @@ using namespace coincidenze::testing_support;
 // Whether the captions show an analysis: the count and input lines carry
 // their prefixes followed by a number, and the row of digits is written.
 [[nodiscard]] bool shows_an_analysis(const Form1& form, const QString& expected_input) {
-    const QString count_prefix = qt_text(coincidenze::word_model::count_prefix);
-    const QString input_prefix = qt_text(coincidenze::word_model::input_prefix);
+    const QString count_prefix = QString::fromUtf8(coincidenze::word_model::count_prefix);
+    const QString input_prefix = QString::fromUtf8(coincidenze::word_model::input_prefix);
     const auto [count, row, input] = captions(form);
     if (!count.startsWith(count_prefix) || count.size() == count_prefix.size()) {
         return false;

@@ -2,6 +2,9 @@
 # Builds the benchmarks in release mode and measures, in one go:
 #   - start-up to the first painted frame of Form1 against a bare Qt window
 #     (one QLabel) built in the same tree: wall time, CPU time, peak memory;
+#   - the instructions of that start-up (callgrind's count of the whole
+#     process) for Form1, for the fair floor (startup_floor: the same picture
+#     and nothing else) and for the bare window;
 #   - one click cycle on a blank point of the window against the same repaint
 #     with no click, random and manual mode;
 #   - one keystroke in Text1 against one in a bare QLineEdit, at text
@@ -19,10 +22,11 @@
 #   --build-only  build every benchmark binary and run nothing
 #   --smoke       build, then run each probe once, briefly, under Xvfb with
 #                 openbox, to show that it works: no table, no goals (CI's use)
-# Environment: STARTUP_RUNS (default 40), MEMORY_RUNS (15), CLICK_CYCLES (5000)
+# Environment: STARTUP_RUNS (default 40), MEMORY_RUNS (15), INSTRUCTION_RUNS (3),
+# CLICK_CYCLES (5000)
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cd "$root"
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
 
 build_only=false
 smoke=false
@@ -38,18 +42,20 @@ esac
 
 startup_runs="${STARTUP_RUNS:-40}"
 memory_runs="${MEMORY_RUNS:-15}"
+instruction_runs="${INSTRUCTION_RUNS:-3}"
 click_cycles="${CLICK_CYCLES:-5000}"
 
 # The release preset configures the tests too, hence the test group; the
 # benchmarks are built only when asked for.
 bash scripts/install-deps.sh build test bench
 cmake --preset release -DCOINCIDENZE_BUILD_BENCH=ON >/dev/null
-cmake --build --preset release --target analysis_bench startup_form1 startup_baseline \
-    click_cycle_bench typing_bench
+cmake --build --preset release --target analysis_bench startup_form1 startup_floor \
+    startup_baseline click_cycle_bench typing_bench
 $build_only && exit 0
 
 bin="$root/build/release/bench"
 form="$bin/startup_form1"
+floor="$bin/startup_floor"
 baseline="$bin/startup_baseline"
 # hyperfine -N splits its commands into words itself; quoted, a path with
 # blanks stays one word.
@@ -71,15 +77,30 @@ if xvfb_session_start 1280x1024x24; then
 fi
 
 # A probe that never sees its first frame would wait for ever; none takes
-# more than a few seconds.
+# more than a few seconds, or a minute under callgrind.
 probe_limit=60
+callgrind_limit=600
+
+# Prints the instructions a probe runs from its start to its first painted
+# frame: callgrind's count for the whole process, the loader included. The
+# count barely moves from run to run, unlike times on a shared machine.
+count_instructions() {
+    local out="$work/callgrind.out"
+    if ! timeout "$callgrind_limit" valgrind --tool=callgrind --callgrind-out-file="$out" "$1" \
+        >/dev/null 2>"$work/callgrind.log"; then
+        cat "$work/callgrind.log" >&2
+        return 1
+    fi
+    sed -n 's/^totals: //p' "$out"
+}
 
 if $smoke; then
     $x_ready || exit 1
     export QT_QPA_PLATFORM=xcb
-    for probe in "$form" "$baseline"; do
+    for probe in "$form" "$floor" "$baseline"; do
         timeout "$probe_limit" "$probe" --print-size
     done
+    echo "startup_floor: $(count_instructions "$floor") instructions (callgrind)"
     timeout "$probe_limit" "$bin/click_cycle_bench" --cycles 50 --warmup 5
     timeout "$probe_limit" "$bin/typing_bench" --benchmark_min_time=0.01 \
         --benchmark_filter='/(0|1000)$'
@@ -93,13 +114,14 @@ echo "== analysis micro benchmarks" >&2
 
 if $x_ready; then
     export QT_QPA_PLATFORM=xcb
-    # Both probes must measure a frame of the same, maximised size.
-    form_size="$(timeout "$probe_limit" "$form" --print-size 2>&1 | sed -n 's/^first paint: //p')"
-    baseline_size="$(timeout "$probe_limit" "$baseline" --print-size 2>&1 |
-        sed -n 's/^first paint: //p')"
-    echo "first painted frame: Form1 $form_size, baseline $baseline_size" >&2
-    if [[ -z "$form_size" || "$form_size" != "$baseline_size" ]]; then
-        echo "run-benchmarks: the two probes painted different first frames" >&2
+    # Every probe must measure a frame of the same, maximised size.
+    first_frame() { timeout "$probe_limit" "$1" --print-size 2>&1 | sed -n 's/^first paint: //p'; }
+    form_size="$(first_frame "$form")"
+    floor_size="$(first_frame "$floor")"
+    baseline_size="$(first_frame "$baseline")"
+    echo "first painted frame: Form1 $form_size, floor $floor_size, baseline $baseline_size" >&2
+    if [[ -z "$form_size" || "$form_size" != "$floor_size" || "$form_size" != "$baseline_size" ]]; then
+        echo "run-benchmarks: the probes painted different first frames" >&2
         exit 1
     fi
     echo "$form_size" >"$work/frame_size"
@@ -128,6 +150,16 @@ if $x_ready; then
             [[ "$probe" == baseline ]] && program="$baseline"
             /usr/bin/time -f %M -o "$work/time.out" "$program" >/dev/null 2>&1
             tail -n 1 "$work/time.out" >>"$work/maxrss_$probe"
+        done
+    done
+
+    echo "== start-up instructions, callgrind, $instruction_runs runs of each probe" >&2
+    for i in $(seq "$instruction_runs"); do
+        for probe in form floor baseline; do
+            program="$form"
+            [[ "$probe" == floor ]] && program="$floor"
+            [[ "$probe" == baseline ]] && program="$baseline"
+            count_instructions "$program" >>"$work/instructions_$probe" || true
         done
     done
 

@@ -11,8 +11,8 @@
 # build's own files out of the checkout, and starts from a clean tree every
 # time.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cd "$root"
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 bash scripts/install-deps.sh package >&2
 

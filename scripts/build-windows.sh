@@ -14,8 +14,8 @@
 # folder is $COINCIDENZE_CACHE_DIR, else ~/.cache/coincidenze (or under
 # $XDG_CACHE_HOME).
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cd "$root"
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 log() { printf 'build-windows: %s\n' "$*" >&2; }
 
@@ -98,7 +98,7 @@ build_qt() {
         log "static Qt for Windows from the cache: $qt_prefix"
         return
     fi
-    log "building a static Qt $qt_version for Windows into $qt_prefix (once; about 15 minutes on 2 cores)"
+    log "building a static Qt $qt_version for Windows into $qt_prefix (once; about 11 minutes on a quiet 2-core machine)"
     rm -rf "$qt_prefix"
     mkdir -p "$cache"
     work="$(mktemp -d "$cache/qt-work.XXXXXX")"

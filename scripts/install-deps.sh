@@ -6,32 +6,51 @@
 # and apt installs it from there: the group build without the test-only
 # packages (the nocheck build profile), test with them. The default preset
 # builds the tests too, so whatever configures it asks for both. The other
-# groups, below, are tools outside the package build.
+# groups, below, are tools outside the package build; dpkg-buildpackage
+# itself comes with dpkg-dev, which any use of debian/control installs.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
+# A name starting with @ stands for the whole of that group.
 declare -A groups=(
-    [screenshot]="xvfb xauth x11-utils openbox xdotool imagemagick"
-    [screen-reader]="xvfb xauth x11-utils openbox xdotool dbus-x11 at-spi2-core orca speech-dispatcher alsa-utils"
-    # real X input and the accessibility bus, read from Debian's python3
-    [real-x]="xvfb xauth x11-utils openbox xdotool dbus-x11 at-spi2-core python3-pyatspi"
-    [lint]="clang-format clang-tidy"
-    [fuzz]="clang libclang-rt-14-dev"
-    [bench]="hyperfine xvfb x11-utils openbox time python3 libbenchmark-dev"
-    # and, as the package build runs the tests, all of the Build-Depends
-    [package]="dpkg-dev"
-    [lintian]="lintian"
-    [autopkgtest]="autopkgtest"
     # a virtual display, and tools to find, inspect and photograph a window on it
     [display]="xvfb xauth x11-utils xdotool imagemagick"
-    # the Windows cross-build (its own static Qt from Debian's qt6-base source), the
-    # installer, the icon, and Wine to run the tests and the installer
-    [windows]="cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-dejavu-core googletest dpkg-dev perl g++-mingw-w64-x86-64-posix nsis librsvg2-bin icoutils wine wine64"
+    # and a window manager, for a window that opens maximised
+    [desktop]="@display openbox"
+    [screenshot]="@desktop"
+    [screen-reader]="@desktop dbus-x11 at-spi2-core orca speech-dispatcher alsa-utils"
+    # real X input and the accessibility bus, read from Debian's python3
+    [real-x]="@desktop dbus-x11 at-spi2-core python3-pyatspi"
+    [lint]="clang-format clang-tidy shellcheck"
+    [fuzz]="clang libclang-rt-14-dev"
+    # the start-up probes, timed and counted
+    [bench]="@desktop hyperfine time valgrind python3 libbenchmark-dev"
+    [lintian]="lintian"
+    [autopkgtest]="autopkgtest"
+    # The Windows cross-build, besides all of the Build-Depends (Debian's Qt
+    # serves as the host tools of its own static Qt, built from Debian's
+    # qt6-base source with perl's help; libgtest-dev brings GoogleTest's
+    # source): the MinGW-w64 compiler, the installer, the icon, and Wine to
+    # run the tests and the installer.
+    [windows]="perl g++-mingw-w64-x86-64-posix nsis librsvg2-bin icoutils wine wine64"
 )
 
 wanted=()
+add_group() {
+    local name
+    for name in ${groups[$1]}; do
+        if [[ "$name" == @* ]]; then
+            add_group "${name#@}"
+        else
+            wanted+=("$name")
+        fi
+    done
+}
+
 # Which Build-Depends are wanted: none, nocheck (without the test-only
-# ones) or all.
+# ones) or all. The package build runs the tests and the Windows build
+# builds them, so both want all.
 build_deps=none
 for group in "$@"; do
     case "$group" in
@@ -39,12 +58,11 @@ for group in "$@"; do
             [[ "$build_deps" == all ]] || build_deps=nocheck
             continue
             ;;
-        test | package) build_deps=all ;;
+        test | package | windows) build_deps=all ;;
     esac
-    [[ "$group" == test ]] && continue
+    [[ "$group" == test || "$group" == package ]] && continue
     [[ -n "${groups[$group]+x}" ]] || { echo "install-deps: unknown group '$group'" >&2; exit 2; }
-    read -r -a names <<<"${groups[$group]}"
-    wanted+=("${names[@]}")
+    add_group "$group"
 done
 profiles=()
 if [[ "$build_deps" != none ]]; then
@@ -87,7 +105,7 @@ if ((${#missing[@]} > 0)); then
 fi
 # apt installs what dpkg-checkbuilddeps finds missing straight from
 # debian/control, under the same build profile.
-if [[ "$build_deps" != none ]] && ! (cd "$root" && dpkg-checkbuilddeps "${profiles[@]}") 2>/dev/null; then
+if [[ "$build_deps" != none ]] && ! dpkg-checkbuilddeps "${profiles[@]}" 2>/dev/null; then
     echo "install-deps: installing the build dependencies of debian/control ${profiles[*]}"
     apt_get build-dep "${profiles[@]}" "$root"
 fi

@@ -12,23 +12,14 @@
 # Usage: scripts/real-x-check.sh [path/to/coincidenze]   (default: builds it)
 # Exits non-zero, saying what differed, when a check fails.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cd "$root"
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
-bash scripts/install-deps.sh build test real-x
 source scripts/lib/program.sh
-program_path "${1:-}"
-
-source scripts/lib/private-session.sh
-private_session_start
+program_check_start real-x "${1:-}"
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # Debian's python, which has the AT-SPI bindings.
 probe=(/usr/bin/python3 "$root/scripts/lib/atspi_probe.py")
-
-source scripts/lib/xvfb-session.sh
-xvfb_session_start 1280x1024x24
-source scripts/lib/atspi-session.sh
-atspi_session_start "$work"
 
 failed=0
 fail() {
@@ -39,40 +30,33 @@ fail() {
 # Starts the program with the environment given as arguments and sets
 # `app_pid` and `window`.
 start_program() {
-    env "$@" "$program" >"$work/app.log" 2>&1 &
-    app_pid=$!
-    pids+=("$app_pid")
-    program_window "$work/app.log"
+    program_start "$@"
     # Maximised and painted: openbox has set the window's state.
-    for _ in $(seq 50); do
-        xprop -id "$window" _NET_WM_STATE 2>/dev/null | grep -q MAXIMIZED_HORZ && break
-        sleep 0.1
-    done
+    wait_until 5 window_maximised || true
     sleep 0.5
+}
+
+program_ended() {
+    ! kill -0 "$app_pid" 2>/dev/null
+}
+
+window_maximised() {
+    xprop -id "$window" _NET_WM_STATE 2>/dev/null | grep -q MAXIMIZED_HORZ
 }
 
 announced="$work/announced"
 : >"$announced"
 "${probe[@]}" announcements "$announced" 2>"$work/probe.log" &
 pids+=($!)
-for _ in $(seq 100); do [[ -s "$announced.ready" ]] && break; sleep 0.1; done
-[[ -s "$announced.ready" ]] || { cat "$work/probe.log" >&2; echo "the listener did not start" >&2; exit 1; }
+wait_until 10 test -s "$announced.ready" || { cat "$work/probe.log" >&2; echo "the listener did not start" >&2; exit 1; }
 
 # The number of announcements once none has come for a second.
 settled_count() {
-    local size=-1 quiet=0 now
-    for _ in $(seq 100); do
-        now="$(wc -l <"$announced")"
-        if [[ "$now" == "$size" ]]; then
-            quiet=$((quiet + 1))
-            ((quiet >= 10)) && break
-        else
-            quiet=0
-            size="$now"
-        fi
-        sleep 0.1
-    done
-    echo "$size"
+    wait_until_quiet 10 announcement_count
+}
+
+announcement_count() {
+    wc -l <"$announced"
 }
 
 echo "== fast clicks on a blank point, random mode"
@@ -95,14 +79,10 @@ echo "   last announcement: $(tail -n 1 "$announced")"
 echo "== the window destroyed from outside (xdotool windowclose)"
 xdotool windowclose "$window"
 status=""
-for _ in $(seq 100); do
-    if ! kill -0 "$app_pid" 2>/dev/null; then
-        status=0
-        wait "$app_pid" || status=$?
-        break
-    fi
-    sleep 0.1
-done
+if wait_until 10 program_ended; then
+    status=0
+    wait "$app_pid" || status=$?
+fi
 if [[ -z "$status" ]]; then
     fail "the program still runs 10 s after its window was destroyed"
     kill "$app_pid" 2>/dev/null || true

@@ -14,8 +14,8 @@ if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
     exit 2
 fi
 
-repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cd "$repo_root"
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 # cmake and ninja (the presets' generator) come with the build group; clang
 # and its libFuzzer and sanitizer runtimes with the fuzz group.
@@ -24,7 +24,7 @@ bash scripts/install-deps.sh build fuzz
 cmake --preset fuzz
 cmake --build --preset fuzz
 
-build_dir="$repo_root/build/fuzz"
+build_dir="$root/build/fuzz"
 work_corpus="$build_dir/corpus"
 artifacts="$build_dir/artifacts"
 mkdir -p "$work_corpus" "$artifacts"

@@ -4,8 +4,8 @@
 # runs the same tests under the address and undefined-behaviour sanitizers,
 # release builds them optimised, as the benchmarks are built)
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cd "$root"
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 preset="${1:-default}"
 
 bash scripts/install-deps.sh build test

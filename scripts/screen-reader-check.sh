@@ -14,24 +14,13 @@
 # With KEEP_WORK=1 the logs (Orca's debug output, speech-dispatcher's, the
 # program's) are kept and their folder named at the end.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cd "$root"
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
-bash scripts/install-deps.sh build test screen-reader
+# Private folders (nothing from, or for, the user's own settings), the X
+# server and window manager, a D-Bus session and the accessibility bus.
 source scripts/lib/program.sh
-program_path "${1:-}"
-
-# Private folders: nothing from (or for) the user's own settings.
-source scripts/lib/private-session.sh
-private_session_start
-
-# --- X server and window manager ------------------------------------------
-source scripts/lib/xvfb-session.sh
-xvfb_session_start 1280x1024x24
-
-# --- D-Bus session and the accessibility bus --------------------------------
-source scripts/lib/atspi-session.sh
-atspi_session_start "$work"
+program_check_start screen-reader "${1:-}"
 
 # --- speech-dispatcher whose only voice appends what it is given to a log --
 speech_log="$work/speech.log"
@@ -62,7 +51,8 @@ speech-dispatcher --run-single --timeout 0 --config-dir "$speechd_conf" \
     --log-dir "$work/speechd-log" --socket-path "$XDG_RUNTIME_DIR/speechd.sock" \
     >"$work/speechd.out" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do [[ -S "$XDG_RUNTIME_DIR/speechd.sock" ]] && break; sleep 0.1; done
+wait_until 10 test -S "$XDG_RUNTIME_DIR/speechd.sock" ||
+    { echo "speech-dispatcher did not open its socket" >&2; exit 1; }
 
 # --- the screen reader, with default settings in a fresh folder -------------
 mkdir -p "$work/orca"
@@ -73,20 +63,8 @@ pids+=($!)
 # for a second (at most ten seconds).
 spoken_lines=0
 print_spoken() {
-    local step="$1" size=-1 quiet=0
-    for _ in $(seq 100); do
-        local now
-        now="$(stat -c %s "$speech_log")"
-        if [[ "$now" == "$size" ]]; then
-            quiet=$((quiet + 1))
-            ((quiet >= 10)) && break
-        else
-            quiet=0
-            size="$now"
-        fi
-        sleep 0.1
-    done
-    echo "== $step"
+    wait_until_quiet 10 stat -c %s "$speech_log" >/dev/null
+    echo "== $1"
     last_spoken="$(tail -n +"$((spoken_lines + 1))" "$speech_log")"
     [[ -z "$last_spoken" ]] || sed 's/^/   spoken: /' <<<"$last_spoken"
     spoken_lines="$(wc -l <"$speech_log")"
@@ -95,10 +73,7 @@ print_spoken() {
 print_spoken "screen reader started"
 
 # --- the program ------------------------------------------------------------
-QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/app.log" 2>&1 &
-program_pid=$!
-pids+=("$program_pid")
-program_window "$work/app.log"
+program_start QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 print_spoken "window opened"
 
 key() { xdotool key --delay 150 "$@"; }
@@ -178,8 +153,8 @@ for move in Home ctrl+Right ctrl+Right ctrl+Left End ctrl+Right ctrl+Left ctrl+L
     print_spoken "$move"
 done
 
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$program_pid/stat"; }
-kill -0 "$program_pid" 2>/dev/null || fail "the program is gone"
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
+kill -0 "$app_pid" 2>/dev/null || fail "the program is gone"
 ticks_before="$(cpu_ticks)"
 sleep 2
 ticks_after="$(cpu_ticks)"

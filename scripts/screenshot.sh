@@ -8,7 +8,8 @@
 #   --output FILE  write the picture there instead (its folder must exist)
 #   the program defaults to a fresh build of the default preset
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 output="$root/docs/window.png"
 custom_output=""
@@ -23,14 +24,13 @@ while [[ $# -gt 0 ]]; do
         --output)
             [[ $# -ge 2 ]] || { echo "usage: $0 [--dark] [--output FILE] [path/to/coincidenze]" >&2; exit 2; }
             # Relative to where the script was started, not to the repository.
-            custom_output="$(realpath -m -- "$2")"
+            custom_output="$(caller_path "$2")"
             shift 2
             ;;
         *) break ;;
     esac
 done
 if [[ -n "$custom_output" ]]; then output="$custom_output"; fi
-cd "$root"
 
 bash scripts/install-deps.sh build test screenshot
 source scripts/lib/program.sh
@@ -47,19 +47,15 @@ trap cleanup EXIT
 source scripts/lib/xvfb-session.sh
 xvfb_session_start 1280x1024x24
 
-env QT_QPA_PLATFORM=xcb "${style[@]}" "$program" >"$work/app.log" 2>&1 &
-app_pid=$!
-program_window "$work/app.log"
+program_start QT_QPA_PLATFORM=xcb "${style[@]}"
 sleep 1
 
 # Positions inside the client area, from the layout (twips / 15): Option2 at
 # (656, 408) 49x25, Text1 at (656, 368) 57x25; (400, 40) is a blank point.
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
-click 670 420
-click 684 380
+program_click 670 420
+program_click 684 380
 xdotool type --delay 50 "255"
-click 400 40
-sleep 0.5
+program_click 400 40
 
 import -window root "$output"
 echo "wrote $output"

@@ -61,7 +61,6 @@ class Form1AccessibilityTest : public WindowTest {
     QAccessibleInterface* iface(const QString& name) const {
         return QAccessible::queryAccessibleInterface(find(name));
     }
-    void enter_manually(const QString& entry) const { choose_manual_with(*m_form, entry); }
     QAccessibleInterface* focused() const {
         return QAccessible::queryAccessibleInterface(m_form)->focusChild();
     }
@@ -229,7 +228,7 @@ void Form1AccessibilityTest::captions_read_after_a_click() {
     QAccessibleInterface* count = iface(QStringLiteral("Label21"));
     QAccessibleInterface* row = iface(QStringLiteral("Label1"));
     QAccessibleInterface* input = iface(QStringLiteral("Label4"));
-    enter_manually(entry);
+    choose_manual_with(entry);
     click_blank();
 
     QCOMPARE(count->text(QAccessible::Name), label21);
@@ -281,15 +280,15 @@ void Form1AccessibilityTest::tab_order() {
 
     auto* option1 = find<QRadioButton>(QStringLiteral("Option1"));
     if (mode == QLatin1String("click Option1")) {
-        click_control(*m_form, u"Option1");
+        click_control(u"Option1");
     } else if (mode == QLatin1String("click Option2")) {
-        click_control(*m_form, u"Option2");
+        click_control(u"Option2");
     } else if (mode == QLatin1String("arrow to Option2")) {
-        click_control(*m_form, u"Option1");
+        click_control(u"Option1");
         QTest::keyClick(option1, Qt::Key_Up);
         QVERIFY(find<QRadioButton>(QStringLiteral("Option2"))->isChecked());
     }
-    click_control(*m_form, u"Text1");
+    click_control(u"Text1");
     QCOMPARE(describe(focused()), QStringLiteral("EditableText \"Y (manuale)\""));
 
     for (int i = 0; i < announced.size(); ++i) {
@@ -307,7 +306,7 @@ void Form1AccessibilityTest::tab_order() {
 // The refusal is an alert whose name and text a reader speaks, with OK in
 // focus; closing it puts the reader back on Text1 with the entry selected.
 void Form1AccessibilityTest::refusal_is_read_and_focus_returns() {
-    enter_manually(QStringLiteral("65536"));
+    choose_manual_with(QStringLiteral("65536"));
     click_blank();
     QMessageBox* box = m_form->refusal_message();
     QVERIFY(box != nullptr);
@@ -411,7 +410,7 @@ void Form1AccessibilityTest::arrow_keys_move_the_selection() {
     QFETCH(int, key);
     QFETCH(QString, to);
 
-    click_control(*m_form, from);
+    click_control(from);
     QCOMPARE(QApplication::focusWidget(), find<QRadioButton>(from));
     const QString row_before = find<QLabel>(QStringLiteral("Label1"))->text();
 
@@ -440,7 +439,7 @@ void Form1AccessibilityTest::warning_takes_back_the_keyboard() {
     QFETCH(int, activations);
     QFETCH(int, key);
 
-    enter_manually(QStringLiteral("-1"));
+    choose_manual_with(QStringLiteral("-1"));
     click_blank();
     QMessageBox* box = m_form->refusal_message();
     QVERIFY(box != nullptr);

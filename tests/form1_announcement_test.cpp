@@ -149,12 +149,12 @@ void Form1AnnouncementTest::each_cycle_is_announced() {
     QFETCH(std::uint32_t, word);
     const Captions expected = captions_of(word);
 
-    choose_manual_with(*m_form, entry);
+    choose_manual_with(entry);
     QWidget* focus_before = QApplication::focusWidget();
     recorded().clear();
 
     click_blank();
-    QCOMPARE(captions(*m_form), expected);
+    QCOMPARE(captions(), expected);
     QCOMPARE(announcements(), QList<Captions>{expected});
 
     click_blank();
@@ -166,8 +166,8 @@ void Form1AnnouncementTest::random_cycles_announce_what_they_show() {
     QList<Captions> shown;
     for (int i = 0; i < 5; ++i) {
         click_blank();
-        const Captions now = captions(*m_form);
-        QVERIFY(now.input.startsWith(qt_text(coincidenze::word_model::input_prefix)));
+        const Captions now = captions();
+        QVERIFY(now.input.startsWith(QString::fromUtf8(coincidenze::word_model::input_prefix)));
         shown << now;
     }
     QCOMPARE(announcements(), shown);
@@ -196,7 +196,7 @@ void Form1AnnouncementTest::every_quick_click_runs_a_cycle() {
     QFETCH(QString, pattern);
     QFETCH(int, gap_ms);
     QFETCH(int, cycles);
-    choose_manual_with(*m_form, QStringLiteral("255"));
+    choose_manual_with(QStringLiteral("255"));
     recorded().clear();
 
     quick_clicks(*m_form, pattern, static_cast<ulong>(gap_ms));
@@ -206,9 +206,9 @@ void Form1AnnouncementTest::every_quick_click_runs_a_cycle() {
 // The warning speaks for itself (an alert); the captions, unchanged, are
 // not announced again, neither when it opens nor when it closes.
 void Form1AnnouncementTest::refusal_announces_only_its_warning() {
-    choose_manual_with(*m_form, QStringLiteral("255"));
+    choose_manual_with(QStringLiteral("255"));
     click_blank();
-    choose_manual_with(*m_form, QStringLiteral("65536"));
+    choose_manual_with(QStringLiteral("65536"));
     recorded().clear();
 
     click_blank();
@@ -233,10 +233,10 @@ void Form1AnnouncementTest::clicks_on_controls_announce_nothing_data() {
 
 void Form1AnnouncementTest::clicks_on_controls_announce_nothing() {
     QFETCH(QString, control);
-    choose_manual_with(*m_form, QStringLiteral("255"));
+    choose_manual_with(QStringLiteral("255"));
     recorded().clear();
 
-    click_control(*m_form, control);
+    click_control(control);
     QVERIFY(announcements().isEmpty());
 }
 
@@ -272,8 +272,8 @@ void Form1AnnouncementTest::announcer_is_never_hit_nor_seen() {
     }
     // A click where the announcer would sit if it were shown still counts as
     // a click on a blank area.
-    click_at(*m_form, announcer_default_corner);
-    QCOMPARE(announcements(), QList<Captions>{captions(*m_form)});
+    click_at(announcer_default_corner);
+    QCOMPARE(announcements(), QList<Captions>{captions()});
 }
 
 std::unique_ptr<QObject> coincidenze::testing_support::make_window_test(

@@ -100,7 +100,6 @@ class Form1DesktopsTest : public WindowTest {
     void undo_takes_back_each_large_paste();
 
   private:
-    void click_at(QPoint at) const { testing_support::click_at(*m_form, at); }
     // A point of the layout, in window coordinates as it is scrolled now.
     [[nodiscard]] QPoint in_window(QPoint layout_point) const {
         return layout_area()->mapTo(m_form, layout_point);
@@ -128,12 +127,6 @@ class Form1DesktopsTest : public WindowTest {
             text1->end(false);
         }
         QTest::keySequence(text1, keys);
-    }
-    void close_warning() const {
-        QMessageBox* box = m_form->refusal_message();
-        QVERIFY(box != nullptr);
-        QTest::keyClick(box, Qt::Key_Escape);
-        QTRY_VERIFY(m_form->refusal_message() == nullptr);
     }
 };
 
@@ -180,9 +173,7 @@ void Form1DesktopsTest::scroll_bars_show_only_when_the_window_is_smaller() {
 // as the resize is, before any event (a paint among them) is handled.
 void Form1DesktopsTest::growing_hides_the_bars_before_the_next_frame() {
     QScrollArea* area = m_form->scroll_area();
-    m_form->resize(restored_size());
-    QTRY_VERIFY(area->horizontalScrollBar()->isVisible());
-    QVERIFY(area->verticalScrollBar()->isVisible());
+    show_restored();
     m_form->resize(1280, 1000);
     QVERIFY(!area->horizontalScrollBar()->isVisible());
     QVERIFY(!area->verticalScrollBar()->isVisible());
@@ -201,8 +192,7 @@ void Form1DesktopsTest::every_control_can_be_scrolled_into_view_data() {
 // the view come into view piece by piece.
 void Form1DesktopsTest::every_control_can_be_scrolled_into_view() {
     QFETCH(QString, control);
-    m_form->resize(restored_size());
-    QTRY_VERIFY(m_form->scroll_area()->verticalScrollBar()->isVisible());
+    show_restored();
     auto* widget = m_form->findChild<QWidget*>(control);
     QVERIFY(widget != nullptr);
     QWidget* viewport = m_form->scroll_area()->viewport();
@@ -229,15 +219,11 @@ void Form1DesktopsTest::every_control_can_be_scrolled_into_view() {
 }
 
 void Form1DesktopsTest::scrolled_blank_click_runs_a_cycle_and_control_click_does_not() {
-    m_form->resize(restored_size());
-    QTRY_VERIFY(m_form->scroll_area()->horizontalScrollBar()->isVisible());
+    show_restored();
     choose_manual();
     QLineEdit* text1 = find<QLineEdit>(u"Text1");
     text1->setText(QStringLiteral("255"));
-    m_form->scroll_area()->horizontalScrollBar()->setValue(
-        m_form->scroll_area()->horizontalScrollBar()->maximum());
-    m_form->scroll_area()->verticalScrollBar()->setValue(
-        m_form->scroll_area()->verticalScrollBar()->maximum());
+    scroll_to_corner(true);
     QVERIFY(in_window(QPoint(0, 0)) != QPoint(0, 0));
 
     // Label14 is in view at the top right of the layout; a click on it is
@@ -251,23 +237,19 @@ void Form1DesktopsTest::scrolled_blank_click_runs_a_cycle_and_control_click_does
     QCOMPARE(find<QLabel>(u"Label1")->text(), QString());
 
     // Near the bottom right corner of the layout, in view once scrolled there.
-    m_form->scroll_area()->horizontalScrollBar()->setValue(
-        m_form->scroll_area()->horizontalScrollBar()->maximum());
-    m_form->scroll_area()->verticalScrollBar()->setValue(
-        m_form->scroll_area()->verticalScrollBar()->maximum());
+    scroll_to_corner(true);
     const QPoint blank(1000, 450);
     QCOMPARE(layout_area()->childAt(blank), nullptr);
     QVERIFY(m_form->scroll_area()->viewport()->rect().contains(
         layout_area()->mapTo(m_form->scroll_area()->viewport(), blank)));
     QCOMPARE(m_form->childAt(in_window(blank)), layout_area());
     click_at(in_window(blank));
-    QCOMPARE(captions(*m_form), captions_of(255));
+    QCOMPARE(captions(), captions_of(255));
 }
 
 void Form1DesktopsTest::scroll_bar_click_runs_no_cycle() {
-    m_form->resize(restored_size());
+    show_restored();
     QScrollBar* across = m_form->scroll_area()->horizontalScrollBar();
-    QTRY_VERIFY(across->isVisible());
     const QString label4 = find<QLabel>(u"Label4")->text();
     // On the groove right of the handle: one page to the right.
     const QPoint on_groove = across->mapTo(m_form, across->rect().center() + QPoint(60, 0));
@@ -279,8 +261,7 @@ void Form1DesktopsTest::scroll_bar_click_runs_no_cycle() {
 }
 
 void Form1DesktopsTest::focus_moving_out_of_view_scrolls_it_in() {
-    m_form->resize(restored_size());
-    QTRY_VERIFY(m_form->scroll_area()->verticalScrollBar()->isVisible());
+    show_restored();
     QLineEdit* text1 = find<QLineEdit>(u"Text1");
     auto* option1 = find<QRadioButton>(u"Option1");
     m_form->activateWindow();
@@ -289,15 +270,13 @@ void Form1DesktopsTest::focus_moving_out_of_view_scrolls_it_in() {
 
     // The view goes back to the top left; Tab moves the focus to the option
     // group at the bottom right, and the view follows it.
-    m_form->scroll_area()->horizontalScrollBar()->setValue(0);
-    m_form->scroll_area()->verticalScrollBar()->setValue(0);
+    scroll_to_corner(false);
     QVERIFY(!in_view(option1));
     QTest::keyClick(text1, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), option1);
     QVERIFY(in_view(option1));
 
-    m_form->scroll_area()->horizontalScrollBar()->setValue(0);
-    m_form->scroll_area()->verticalScrollBar()->setValue(0);
+    scroll_to_corner(false);
     QTest::keyClick(option1, Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), text1);
     QVERIFY(in_view(text1));
@@ -332,13 +311,11 @@ void Form1DesktopsTest::opens_at_its_top_left_corner() {
 // After a refused entry the focus goes back to Text1 for the user to
 // correct it, wherever the view was: the box comes into view.
 void Form1DesktopsTest::return_from_a_warning_brings_text1_into_view() {
-    m_form->resize(restored_size());
-    QTRY_VERIFY(m_form->scroll_area()->verticalScrollBar()->isVisible());
+    show_restored();
     choose_manual();
     QLineEdit* text1 = find<QLineEdit>(u"Text1");
     text1->setText(QStringLiteral("65536"));
-    m_form->scroll_area()->horizontalScrollBar()->setValue(0);
-    m_form->scroll_area()->verticalScrollBar()->setValue(0);
+    scroll_to_corner(false);
     // Blank, and inside even the restored window.
     click_at(QPoint(150, 20));
     QVERIFY(!in_view(text1));
@@ -546,7 +523,7 @@ void Form1DesktopsTest::over_long_entries_are_refused_whole() {
         QVERIFY(m_form->refusal_message() == nullptr);
         QCOMPARE(text1->text(), over_all ? clip : before + clip);
         click_at(in_window(blank_point));
-        QCOMPARE(captions(*m_form), captions_of(12345));
+        QCOMPARE(captions(), captions_of(12345));
         return;
     }
     QCOMPARE(text1->text(), before);
@@ -560,7 +537,7 @@ void Form1DesktopsTest::over_long_entries_are_refused_whole() {
     QCOMPARE(text1->text(), before);
     // The entry as it was is what the next click reads.
     click_at(in_window(blank_point));
-    QCOMPARE(captions(*m_form), captions_of(before.toUInt()));
+    QCOMPARE(captions(), captions_of(before.toUInt()));
 }
 
 // Qt's own record is trimmed after large edits; each large paste can still

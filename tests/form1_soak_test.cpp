@@ -38,12 +38,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "analysis/input_word.hpp"
 #include "tests/soak_entries.hpp"
+#include "tests/support/entry_model.hpp"
 #include "tests/support/form1_support.hpp"
 #include "tests/support/window_test.hpp"
 #include "window/entry_guard.hpp"
-#include "window/entry_text.hpp"
 #include "window/form1.hpp"
 #include "window/form1_layout.hpp"
 
@@ -76,7 +75,9 @@ constexpr long rss_growth_limit = 1L << 20;
 // coverage and variety checks at the end.
 constexpr int full_run_events = 2'000;
 
-const QString count_prefix = qt_text(word_model::count_prefix);
+const QString count_prefix = QString::fromUtf8(word_model::count_prefix);
+// What the warning about digits parted by marks says, and no other warning.
+const QString separated_digits_hint = QStringLiteral("si scrive 1000 e non 1.000");
 
 // Resident size (Windows: the working set) once the allocator has handed
 // its free pages back, so that the figure follows live memory rather than
@@ -186,7 +187,8 @@ class Soak {
     bool check_nothing_started(const QStringList& labels_before);
     bool check_click_cycle(const QStringList& labels_before, bool manual, const QString& entry);
     bool check_captions_agree(std::optional<std::uint32_t> expected_y);
-    bool handle_refusal(const QStringList& labels_before, const QString& entry);
+    bool handle_refusal(const QStringList& labels_before, const QString& entry,
+                        entry_model::Verdict why);
     bool check_no_stray_window();
 
     Form1& m_form;
@@ -722,27 +724,17 @@ bool Soak::check_click_cycle(const QStringList& labels_before, bool manual, cons
         return true;
     }
     ++m_manual_cycles;
-    // The window's own reading of the entry; plain_decimal_value checks it
-    // independently where the entry is plain digits.
-    const std::string for_reading = coincidenze::entry_for_reading(entry);
-    const double reading = coincidenze::read_manual_word(for_reading);
-    if (const std::optional<double> plain = soak::plain_decimal_value(entry);
-        plain &&
-        !(*plain == reading || (!soak::is_whole_word(*plain) && !soak::is_whole_word(reading)))) {
-        return fail(QStringLiteral("the entry \"%1\" reads to %2, not %3")
-                        .arg(abbreviated(entry))
-                        .arg(reading)
-                        .arg(*plain));
-    }
-    if (!soak::is_whole_word(reading) || coincidenze::digits_are_separated(for_reading)) {
-        return handle_refusal(labels_before, entry);
+    // What the click must do with the entry, from the model alone.
+    const entry_model::Outcome expected = entry_model::outcome_of(entry);
+    if (expected.verdict != entry_model::Verdict::Accepted) {
+        return handle_refusal(labels_before, entry, expected.verdict);
     }
     if (m_form.refusal_message() != nullptr) {
-        return fail(QStringLiteral("the entry \"%1\" (%2) was refused")
+        return fail(QStringLiteral("the entry \"%1\" was refused; it reads to %2")
                         .arg(abbreviated(entry))
-                        .arg(reading));
+                        .arg(expected.word));
     }
-    return check_captions_agree(static_cast<std::uint32_t>(reading));
+    return check_captions_agree(expected.word);
 }
 
 bool Soak::check_captions_agree(std::optional<std::uint32_t> expected_y) {
@@ -775,11 +767,18 @@ bool Soak::check_captions_agree(std::optional<std::uint32_t> expected_y) {
     return true;
 }
 
-bool Soak::handle_refusal(const QStringList& labels_before, const QString& entry) {
+bool Soak::handle_refusal(const QStringList& labels_before, const QString& entry,
+                          entry_model::Verdict why) {
     ++m_refusals;
     QMessageBox* box = m_form.refusal_message();
     if (box == nullptr) {
         return fail(QStringLiteral("the entry \"%1\" was not refused").arg(abbreviated(entry)));
+    }
+    // Only digits parted by marks get the hint to write them alone.
+    if (box->text().contains(separated_digits_hint) !=
+        (why == entry_model::Verdict::DigitsSeparated)) {
+        return fail(QStringLiteral("the entry \"%1\" was refused with the wrong message: %2")
+                        .arg(abbreviated(entry), box->text()));
     }
     if (!box->isVisible() || box->windowModality() != Qt::WindowModal ||
         QApplication::activeModalWidget() != box) {
@@ -897,14 +896,14 @@ class Form1SoakTest : public QObject {
 
 void Form1SoakTest::initTestCase() {
     qtest_message_handler = qInstallMessageHandler(drop_offscreen_size_hint_warning);
-    if (qEnvironmentVariableIsSet("COINCIDENZE_SOAK_SEED")) {
+    if (const QByteArray seed = qgetenv("COINCIDENZE_SOAK_SEED"); !seed.isEmpty()) {
         bool ok = false;
-        m_seed = qgetenv("COINCIDENZE_SOAK_SEED").toULongLong(&ok, 0);
+        m_seed = seed.toULongLong(&ok, 0);
         QVERIFY2(ok, "COINCIDENZE_SOAK_SEED is not a number");
     }
-    if (qEnvironmentVariableIsSet("COINCIDENZE_SOAK_EVENTS")) {
+    if (const QByteArray events = qgetenv("COINCIDENZE_SOAK_EVENTS"); !events.isEmpty()) {
         bool ok = false;
-        m_event_count = qEnvironmentVariableIntValue("COINCIDENZE_SOAK_EVENTS", &ok);
+        m_event_count = events.toInt(&ok, 0);
         QVERIFY2(ok && m_event_count > 0, "COINCIDENZE_SOAK_EVENTS is not a positive number");
     }
     qInfo("soak seed 0x%016llx, %d events (COINCIDENZE_SOAK_SEED / COINCIDENZE_SOAK_EVENTS)",

@@ -13,21 +13,22 @@
 #include <cstdint>
 #include <memory>
 
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#if QT_CONFIG(xcb)
 #include <xcb/xcb.h>
 #endif
 
 #include "tests/support/form1_support.hpp"
 #include "tests/support/window_test.hpp"
 #include "window/form1_layout.hpp"
+#include "window/outside_destroy_watch.hpp"
 
 using namespace coincidenze;
 using namespace coincidenze::testing_support;
 
 namespace {
 
-const QString input_prefix_text = qt_text(word_model::input_prefix);
-const QString count_prefix_text = qt_text(word_model::count_prefix);
+const QString input_prefix_text = QString::fromUtf8(word_model::input_prefix);
+const QString count_prefix_text = QString::fromUtf8(word_model::count_prefix);
 
 // Points inside the window that belong to no control, in the layout's
 // pixels: corners, gaps between the columns, just past a control's edge.
@@ -49,8 +50,8 @@ class Form1Test : public WindowTest {
     void clicks_on_controls_start_nothing();
     void clicks_on_blank_points_start_a_cycle_data();
     void clicks_on_blank_points_start_a_cycle();
-    void press_and_release_must_both_be_blank();
-    void only_the_left_button_clicks();
+    void press_and_release_data();
+    void press_and_release();
     void layout_matches_the_table_data();
     void layout_matches_the_table();
     void auto_size_labels_grow_and_shrink();
@@ -65,21 +66,6 @@ class Form1Test : public WindowTest {
     explicit Form1Test(const Form1& started) : m_started(started) {}
 
   private:
-    void click_at(QPoint at, Qt::MouseButton button = Qt::LeftButton) const {
-        testing_support::click_at(*m_form, at, button);
-    }
-    void click_control(QStringView name) const { testing_support::click_control(*m_form, name); }
-    void choose_manual_with(const QString& entry) const {
-        testing_support::choose_manual_with(*m_form, entry);
-    }
-    [[nodiscard]] Captions captions() const { return testing_support::captions(*m_form); }
-    void close_refusal() {
-        QMessageBox* box = m_form->refusal_message();
-        QVERIFY(box != nullptr);
-        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-        QTRY_VERIFY(m_form->refusal_message() == nullptr);
-    }
-
     const Form1& m_started;
 };
 
@@ -200,7 +186,7 @@ void Form1Test::manual_entries() {
     // While the box is open the window takes no click.
     click_blank();
     QCOMPARE(captions(), before);
-    close_refusal();
+    close_warning();
     QLineEdit* text1 = find<QLineEdit>(u"Text1");
     QTRY_VERIFY(text1->hasFocus());
     QCOMPARE(text1->selectedText(), entry);
@@ -217,7 +203,7 @@ void Form1Test::refused_entry_after_a_cycle_keeps_previous_captions() {
     choose_manual_with(QStringLiteral("70000"));
     click_blank();
     QCOMPARE(captions(), shown);
-    close_refusal();
+    close_warning();
 
     // Corrected in place, the entry is taken by the next click.
     QTest::keyClicks(find<QLineEdit>(u"Text1"), QStringLiteral("1"));
@@ -285,35 +271,45 @@ void Form1Test::clicks_on_blank_points_start_a_cycle() {
     QCOMPARE(find<QLabel>(u"Label1")->text(), row_text(255));
 }
 
-void Form1Test::press_and_release_must_both_be_blank() {
-    choose_manual_with(QStringLiteral("3"));
-    QWindow* window = m_form->windowHandle();
-    const QPoint blank = blank_points.front();
-    const QPoint on_label = find<QLabel>(u"Label14")->geometry().center();
-
-    // Pressed on blank, released on a label: no click.
-    QTest::mousePress(window, Qt::LeftButton, {}, blank);
-    QTest::mouseRelease(window, Qt::LeftButton, {}, on_label);
-    QCOMPARE(find<QLabel>(u"Label1")->text(), QString());
-
-    // Pressed on a label, released on blank: no click.
-    QTest::mousePress(window, Qt::LeftButton, {}, on_label);
-    QTest::mouseRelease(window, Qt::LeftButton, {}, blank);
-    QCOMPARE(find<QLabel>(u"Label1")->text(), QString());
-
-    // Pressed and released on two blank points: one click.
-    QTest::mousePress(window, Qt::LeftButton, {}, blank);
-    QTest::mouseRelease(window, Qt::LeftButton, {}, blank_points.at(2));
-    QCOMPARE(find<QLabel>(u"Label1")->text(), row_text(3));
+void Form1Test::press_and_release_data() {
+    QTest::addColumn<QString>("pressed_on");  // "blank", "other blank" or "label"
+    QTest::addColumn<QString>("released_on");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("cycle");
+    const int left = Qt::LeftButton;
+    QTest::newRow("left, both on the blank point") << "blank"
+                                                   << "blank" << left << true;
+    QTest::newRow("left, on two blank points") << "blank"
+                                               << "other blank" << left << true;
+    QTest::newRow("left, pressed on blank, released on a label") << "blank"
+                                                                 << "label" << left << false;
+    QTest::newRow("left, pressed on a label, released on blank") << "label"
+                                                                 << "blank" << left << false;
+    QTest::newRow("right, on the blank point")
+        << "blank"
+        << "blank" << static_cast<int>(Qt::RightButton) << false;
+    QTest::newRow("middle, on the blank point")
+        << "blank"
+        << "blank" << static_cast<int>(Qt::MiddleButton) << false;
 }
 
-void Form1Test::only_the_left_button_clicks() {
-    choose_manual_with(QStringLiteral("9"));
-    click_at(blank_points.front(), Qt::RightButton);
-    click_at(blank_points.front(), Qt::MiddleButton);
-    QCOMPARE(find<QLabel>(u"Label1")->text(), QString());
-    click_at(blank_points.front(), Qt::LeftButton);
-    QCOMPARE(find<QLabel>(u"Label1")->text(), row_text(9));
+// A click is a press and a release of the left button, both on blank points.
+void Form1Test::press_and_release() {
+    QFETCH(QString, pressed_on);
+    QFETCH(QString, released_on);
+    QFETCH(int, button);
+    QFETCH(bool, cycle);
+    const auto point = [this](const QString& kind) {
+        return kind == QLatin1String("label") ? find<QLabel>(u"Label14")->geometry().center()
+               : kind == QLatin1String("other blank") ? blank_points.at(2)
+                                                      : blank_points.front();
+    };
+    choose_manual_with(QStringLiteral("3"));
+    QWindow* window = m_form->windowHandle();
+    const auto pressed = static_cast<Qt::MouseButton>(button);
+    QTest::mousePress(window, pressed, {}, point(pressed_on));
+    QTest::mouseRelease(window, pressed, {}, point(released_on));
+    QCOMPARE(find<QLabel>(u"Label1")->text(), cycle ? row_text(3) : QString());
 }
 
 void Form1Test::layout_matches_the_table_data() {
@@ -348,12 +344,18 @@ void Form1Test::layout_matches_the_table() {
     } else if (item.kind == ControlKind::Label) {
         QCOMPARE(widget->geometry(), box);
     } else {
-        // An option button or the text box grows rightwards where the font
-        // and style need more room than the table gives (as Windows' do);
-        // form1_desktops_test checks that it then shows its text whole.
         QCOMPARE(widget->pos(), box.topLeft());
         QCOMPARE(widget->height(), box.height());
+#ifdef Q_OS_WIN
+        // An option button or the text box grows rightwards where the font
+        // and style need more room than the table gives, as Windows' do;
+        // form1_desktops_test checks that it then shows its text whole.
         QVERIFY2(widget->width() >= box.width(), qPrintable(QString::number(widget->width())));
+#else
+        // On Linux the designed width holds, under Qt's own style and the
+        // labels' font: a control widened without need shows up here.
+        QCOMPARE(widget->width(), box.width());
+#endif
     }
 
     const QColor expected_colour = item.colour
@@ -417,6 +419,8 @@ void Form1Test::auto_size_labels_grow_and_shrink() {
     QCOMPARE(label1->pos(), corner1);
 }
 
+// Where Tab and Backtab go from there is the tab-order table of
+// form1_accessibility_test.
 void Form1Test::focus_and_tab_order() {
     QLineEdit* text1 = find<QLineEdit>(u"Text1");
     auto* option1 = find<QRadioButton>(u"Option1");
@@ -434,24 +438,7 @@ void Form1Test::focus_and_tab_order() {
     }
     QCOMPARE(chain, (QList<QWidget*>{option2, option1}));
 
-    // The group is one tab stop, its selected option, from the first Tab on.
-    QTest::keyClick(text1, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), option1);
-    QTest::keyClick(option1, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), text1);
-    QTest::keyClick(text1, Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), option1);
-
-    // Selecting the other option moves the stop with it.
-    click_control(u"Option2");
-    text1->setFocus();
-    QTest::keyClick(text1, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), option2);
-    QTest::keyClick(option2, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), text1);
-
     // A click on a blank area moves no focus.
-    text1->setFocus();
     click_blank();
     QCOMPARE(QApplication::focusWidget(), text1);
 }
@@ -497,7 +484,7 @@ void Form1Test::window_destroyed_from_outside_closes_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<bool>("this_window");
     QTest::addColumn<bool>("closes");
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#if QT_CONFIG(xcb)
     QTest::newRow("its window destroyed") << int{XCB_DESTROY_NOTIFY} << true << true;
     // The top bit marks an event another client sent.
     QTest::newRow("destroy sent by a client") << (XCB_DESTROY_NOTIFY | 0x80) << true << true;
@@ -507,12 +494,18 @@ void Form1Test::window_destroyed_from_outside_closes_data() {
 }
 
 // The X server reports the window destroyed (by another client, or a window
-// manager that went away): the window closes, and for no other event.
+// manager that went away): the window closes, and for no other event. The
+// window watches for that only when it runs on X11, as offscreen it does
+// not; the watch is put on it here and fed the events an X server sends
+// (scripts/real-x-check.sh sees the window's own watch at work under X).
 void Form1Test::window_destroyed_from_outside_closes() {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#if QT_CONFIG(xcb)
     QFETCH(int, type);
     QFETCH(bool, this_window);
     QFETCH(bool, closes);
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    QCOMPARE(m_form->findChild<OutsideDestroyWatch*>(), nullptr);
+    new OutsideDestroyWatch(m_form);
     QVERIFY(m_form->internalWinId() != 0);
     // The layout of an X11 DestroyNotify and UnmapNotify alike: the event
     // window, then the window concerned.
@@ -528,7 +521,7 @@ void Form1Test::window_destroyed_from_outside_closes() {
     // (scripts/real-x-check.sh sees it end with status 0).
     QCOMPARE(m_form->isVisible(), !closes);
 #else
-    QSKIP("Only an X server destroys a window behind its program's back.");
+    QSKIP("Only an X server destroys a window behind its program's back, and this Qt has no xcb.");
 #endif
 }
 

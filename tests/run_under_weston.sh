@@ -6,6 +6,8 @@
 #
 # Usage: run_under_weston.sh PROGRAM WAYLAND_TEST
 set -euo pipefail
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
 program="$1"
 window_test="$2"
 
@@ -28,12 +30,7 @@ trap cleanup EXIT
 XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --socket="$socket" \
     --width=1280 --height=1024 --idle-time=0 --log="$runtime/weston.log" &
 weston_pid=$!
-for _ in $(seq 100); do
-    [[ -S "$runtime/$socket" ]] && break
-    kill -0 "$weston_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [[ ! -S "$runtime/$socket" ]]; then
+if ! wait_until --while "$weston_pid" 10 test -S "$runtime/$socket"; then
     echo "weston did not open its socket:" >&2
     cat "$runtime/weston.log" >&2
     exit 1

@@ -1,9 +1,6 @@
 #include "tests/soak_entries.hpp"
 
-#include <QStringView>
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <type_traits>
 
 namespace coincidenze::soak {
@@ -169,29 +166,6 @@ QString EntryGenerator::next() {
             return digits;
         }
     }
-}
-
-std::optional<double> plain_decimal_value(const QString& text) {
-    qsizetype at = 0;
-    while (at < text.size() && QStringView(u" \t\n\v\f\r").contains(text.at(at))) {
-        ++at;
-    }
-    if (at == text.size()) {
-        return std::nullopt;
-    }
-    double value = 0.0;
-    for (; at < text.size(); ++at) {
-        const QChar c = text.at(at);
-        if (c < u'0' || c > u'9') {
-            return std::nullopt;
-        }
-        value = std::min(value * 10.0 + (c.unicode() - u'0'), 1e9);
-    }
-    return value;
-}
-
-bool is_whole_word(double y) {
-    return std::isfinite(y) && y >= 0.0 && y <= 65535.0 && std::floor(y) == y;
 }
 
 }  // namespace coincidenze::soak

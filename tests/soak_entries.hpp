@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 #include <random>
 
 namespace coincidenze::soak {
@@ -35,13 +34,5 @@ class EntryGenerator {
     int m_long_entries = 0;
     int m_non_ascii_entries = 0;
 };
-
-// The value of an entry of the form "ASCII blanks, then decimal digits",
-// worked out without the reader; nullopt for every other form. Values past
-// 10^9 stop there, which is enough to know them refused.
-[[nodiscard]] std::optional<double> plain_decimal_value(const QString& text);
-
-// Whether the window must accept `y`: a whole number from 0 to 65535.
-[[nodiscard]] bool is_whole_word(double y);
 
 }  // namespace coincidenze::soak

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -15,17 +16,11 @@
 namespace coincidenze {
 namespace {
 
-// The row written out from a plain bit string "b15 ... b0" (16 characters of
-// 0 and 1), so expectations read like the window does.
-std::string row_of(std::string_view bits) {
-    std::string row;
-    for (std::size_t i = 0; i < bits.size(); ++i) {
-        if (i != 0) {
-            row += (i == 8) ? " | " : "  ";
-        }
-        row += bits[i];
-    }
-    return row;
+// The word a plain bit string "b15 ... b0" (16 characters of 0 and 1)
+// writes, so expectations read like the window does.
+std::uint32_t word_of(std::string_view bits) {
+    return static_cast<std::uint32_t>(
+        std::bitset<digit_count>(bits.data(), bits.size()).to_ulong());
 }
 
 struct WholeWordCase {
@@ -41,7 +36,7 @@ TEST_P(WholeWord, DigitsCountAndTexts) {
     const WholeWordCase& c = GetParam();
     const WordAnalysis a = analyse_word(c.y);
     EXPECT_EQ(a.input, c.y);
-    EXPECT_EQ(a.row_text, row_of(c.bits));
+    EXPECT_EQ(a.row_text, word_model::row_of(word_of(c.bits)));
     EXPECT_EQ(a.coincidences, c.coincidences);
     EXPECT_EQ(a.count_text, "n\u00b0 coincidenze = " + std::to_string(c.coincidences));
     EXPECT_EQ(a.input_text.substr(0, input_prefix.size()), input_prefix);

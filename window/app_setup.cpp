@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QString>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,19 @@ std::vector<HeldMessage>& held_messages() {
     return messages;
 }
 
+// The environment's display variables, as the guard read them once, when
+// it started: unset is null.
+struct DisplayVariables {
+    const char* qpa_platform = nullptr;
+    const char* display = nullptr;
+    const char* wayland_display = nullptr;
+};
+
+DisplayVariables& display_variables() {
+    static DisplayVariables variables;
+    return variables;
+}
+
 [[noreturn]] void exit_with_line(std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     std::fflush(stderr);
@@ -47,8 +61,9 @@ std::vector<HeldMessage>& held_messages() {
         }
     }
     reasons.push_back(fatal_text.toStdString());
-    exit_with_line(display_failure_message(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
-                                           std::getenv("WAYLAND_DISPLAY"), reasons));
+    const DisplayVariables& named = display_variables();
+    exit_with_line(
+        display_failure_message(named.qpa_platform, named.display, named.wayland_display, reasons));
 }
 
 void holding_handler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -77,27 +92,15 @@ constexpr bool environment_tells_whether_a_display_exists = true;
 // One message on one line: blank runs, line breaks included, become one
 // blank, and it ends in a full stop so the next one reads apart.
 void append_as_sentence(std::string& line, std::string_view message) {
-    std::string flat;
-    bool blank = false;
-    for (const char c : message) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-            blank = !flat.empty();
-            continue;
-        }
-        if (blank) {
-            flat += ' ';
-            blank = false;
-        }
-        flat += c;
-    }
-    if (flat.empty()) {
+    QString flat = QString::fromUtf8(message).simplified();
+    if (flat.isEmpty()) {
         return;
     }
-    if (flat.back() != '.' && flat.back() != ':' && flat.back() != '!') {
-        flat += '.';
+    if (!flat.endsWith(u'.') && !flat.endsWith(u':') && !flat.endsWith(u'!')) {
+        flat += u'.';
     }
     line += ' ';
-    line += flat;
+    line += flat.toStdString();
 }
 
 }  // namespace
@@ -133,9 +136,11 @@ bool environment_names_a_display(const char* qpa_platform, const char* display,
 }
 
 DisplayGuard::DisplayGuard() {
+    DisplayVariables& named = display_variables();
+    named = {std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+             std::getenv("WAYLAND_DISPLAY")};
     if (environment_tells_whether_a_display_exists &&
-        !environment_names_a_display(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
-                                     std::getenv("WAYLAND_DISPLAY"))) {
+        !environment_names_a_display(named.qpa_platform, named.display, named.wayland_display)) {
         exit_with_line(no_display_message);
     }
     held_messages().clear();

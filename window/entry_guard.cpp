@@ -4,6 +4,8 @@
 #include <QValidator>
 #include <algorithm>
 
+#include "window/qt_private.hpp"
+
 namespace coincidenze {
 
 namespace {
@@ -34,20 +36,6 @@ struct Edit {
             .first -
         before.rbegin();
     return {head, before.size() - head - tail, after.size() - head - tail};
-}
-
-// Qt records each character an edit removes or inserts, and two separators.
-// Text typed or pasted over a selection first removes all of it, even the
-// characters it puts back.
-[[nodiscard]] qsizetype recorded_by(const Edit& edit, qsizetype size_before, qsizetype size_after,
-                                    qsizetype selection_before) {
-    qsizetype recorded = edit.removed + edit.inserted;
-    if (selection_before > 0) {
-        recorded = std::max(
-            recorded,
-            selection_before + std::max<qsizetype>(0, size_after - size_before + selection_before));
-    }
-    return recorded + 2;
 }
 
 }  // namespace
@@ -83,8 +71,10 @@ void EntryGuard::note_change(const QString& now) {
         return;
     }
     m_before_last_edit = std::exchange(m_current, now);
-    m_recorded += recorded_by(edit_between(m_before_last_edit, m_current),
-                              m_before_last_edit.size(), m_current.size(), m_selection_before);
+    const Edit edit = edit_between(m_before_last_edit, m_current);
+    m_recorded +=
+        qt_private::line_edit_undo_commands(edit.removed, edit.inserted, m_before_last_edit.size(),
+                                            m_current.size(), m_selection_before);
     if (m_recorded > undo_record_budget && !m_forget.isActive()) {
         // Not from inside Qt's own edit, which goes on after this signal.
         m_forget.start();

@@ -29,16 +29,13 @@
 #include "window/high_contrast.hpp"
 #include "window/option_group_keys.hpp"
 #include "window/outside_destroy_watch.hpp"
+#include "window/qt_private.hpp"
 #include "window/text_box.hpp"
 #include "window/text_contrast.hpp"
 
 namespace coincidenze {
 
 namespace {
-
-[[nodiscard]] QString qt_text(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 [[nodiscard]] QRect pixels(const TwipsBox& box) {
     return {twips_to_pixels(box.left), twips_to_pixels(box.top), twips_to_pixels(box.width),
@@ -64,10 +61,10 @@ void fit_auto_size(QLabel* label, const TwipsBox& empty_box) {
     return {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma")};
 #else
     static const QString family = [] {
-        const QString designed = qt_text(label_font_family);
+        const QString designed = QString::fromUtf8(label_font_family);
         return QFontDatabase::families().contains(designed, Qt::CaseInsensitive)
                    ? designed
-                   : qt_text(stand_in_label_font_family);
+                   : QString::fromUtf8(stand_in_label_font_family);
     }();
     return {family};
 #endif
@@ -77,15 +74,15 @@ void fit_auto_size(QLabel* label, const TwipsBox& empty_box) {
     QWidget* widget = nullptr;
     switch (item.kind) {
         case ControlKind::OptionButton:
-            widget = new QRadioButton(qt_text(item.text), parent);
+            widget = new QRadioButton(QString::fromUtf8(item.text), parent);
             break;
         case ControlKind::TextBox:
-            widget = new TextBox(qt_text(item.text), parent);
+            widget = new TextBox(QString::fromUtf8(item.text), parent);
             break;
         case ControlKind::Label: {
             auto* label = new QLabel(parent);
             label->setTextFormat(Qt::PlainText);
-            label->setText(qt_text(item.text));
+            label->setText(QString::fromUtf8(item.text));
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             label->setWordWrap(item.auto_size == AutoSize::Fixed);
             label->setFocusPolicy(Qt::NoFocus);
@@ -93,9 +90,9 @@ void fit_auto_size(QLabel* label, const TwipsBox& empty_box) {
             break;
         }
     }
-    widget->setObjectName(qt_text(item.name));
+    widget->setObjectName(QString::fromUtf8(item.name));
     if (!item.accessible_description.empty()) {
-        widget->setAccessibleDescription(qt_text(item.accessible_description));
+        widget->setAccessibleDescription(QString::fromUtf8(item.accessible_description));
     }
     // A click on any control belongs to it: Qt would otherwise hand a press
     // that a label (or a button's blank margin) ignores on to the window,
@@ -126,19 +123,18 @@ void fit_auto_size(QLabel* label, const TwipsBox& empty_box) {
 
 // The width at which a text box shows the widest entry without scrolling
 // it. QLineEdit lays its text out inside the style's contents rectangle, less
-// its text margins and two pixels on either side, with the cursor after the
+// its text margins and a margin of its own on either side, with the cursor after the
 // last glyph, whose overhang must fit too. The style's size hint
 // (sizeFromContents) would add padding of its own that the designed box
 // leaves out, so the style is asked for its contents rectangle, with the
 // option QLineEdit gives it.
 [[nodiscard]] int text_box_width_for_entries(const QLineEdit& box) {
-    constexpr int line_edit_side_margin = 2;
     const QMargins text_margins = box.textMargins();
     const int cursor = box.style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, &box);
     const QFontMetrics metrics(box.font());
     const int text_width = widest_entry_width(metrics) + std::max(0, -metrics.minRightBearing()) +
-                           cursor + 2 * line_edit_side_margin + text_margins.left() +
-                           text_margins.right();
+                           cursor + 2 * qt_private::line_edit_horizontal_margin +
+                           text_margins.left() + text_margins.right();
     QStyleOptionFrame option;
     option.initFrom(&box);
     option.rect = QRect(0, 0, 10 * text_width, box.height());
@@ -178,8 +174,8 @@ template <class Widget>
 }  // namespace
 
 Form1::Form1(QWidget* parent) : QWidget(parent) {
-    setWindowTitle(qt_text(form1_title));
-    setAccessibleDescription(qt_text(form1_accessible_description));
+    setWindowTitle(QString::fromUtf8(form1_title));
+    setAccessibleDescription(QString::fromUtf8(form1_accessible_description));
     resize(pixels(form1_restored_client).size());
 
     create_layout_area();
@@ -187,7 +183,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     set_up_mode_group();
     set_up_text1();
     m_announcer = new CycleAnnouncer(this);
-    new OutsideDestroyWatch(this);
+    watch_for_outside_destroy(*this);
     apply_text_colours();
     fit_input_boxes();
     m_scroll_area->setWidget(m_layout_area);
@@ -249,7 +245,7 @@ void Form1::set_up_mode_group() {
                 option->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
             });
     // Top to bottom, as on screen and in tab order.
-    new OptionGroupKeys(qt_text(mode_group_purpose), {m_option2, m_option1}, this);
+    new OptionGroupKeys(QString::fromUtf8(mode_group_purpose), {m_option2, m_option1}, this);
 }
 
 void Form1::set_up_text1() {
@@ -278,7 +274,7 @@ void Form1::follow_style_and_focus() {
 
 void Form1::form_load() {
     m_option1->setChecked(true);
-    set_caption(label4_row, qt_text(input_prefix));
+    set_caption(label4_row, QString::fromUtf8(input_prefix));
 }
 
 void Form1::form_Click() {
@@ -296,9 +292,9 @@ void Form1::form_Click() {
         }
     }
     const WordAnalysis analysis = analyse_word(y);
-    set_caption(label21_row, qt_text(analysis.count_text));
-    set_caption(label1_row, qt_text(analysis.row_text));
-    set_caption(label4_row, qt_text(analysis.input_text));
+    set_caption(label21_row, QString::fromUtf8(analysis.count_text));
+    set_caption(label1_row, QString::fromUtf8(analysis.row_text));
+    set_caption(label4_row, QString::fromUtf8(analysis.input_text));
     // Once for the three captions: a grown caption may reach past the layout.
     fit_layout_area();
     m_announcer->announce({control<QLabel>(m_controls, label21_row)->text(),
@@ -472,7 +468,7 @@ void Form1::resizeEvent(QResizeEvent* event) {
     // Made now, it lets no frame paint bars the new size does not need: the
     // first maximised frame (the window opens at its restored size) would
     // otherwise show both bars when it is painted before that call runs.
-    QCoreApplication::sendPostedEvents(m_scroll_area, QEvent::MetaCall);
+    qt_private::show_or_hide_scroll_bars_now(*m_scroll_area);
 }
 
 void Form1::fit_layout_area() {

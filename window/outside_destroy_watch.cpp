@@ -1,26 +1,36 @@
 #include "window/outside_destroy_watch.hpp"
 
-#include <QCoreApplication>
-#include <QWidget>
-#include <QtGlobal>
-#include <cstdint>
-
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#if QT_CONFIG(xcb)
 #include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QWidget>
+#include <cstdint>
 #endif
 
 namespace coincidenze {
 
+void watch_for_outside_destroy(QWidget& window) {
+#if QT_CONFIG(xcb)
+    // The offscreen platform offers the X11 interface too, for its OpenGL,
+    // but holds no connection to an X server.
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 != nullptr && x11->connection() != nullptr) {
+        new OutsideDestroyWatch(&window);
+    }
+#else
+    Q_UNUSED(window);
+#endif
+}
+
+#if QT_CONFIG(xcb)
 OutsideDestroyWatch::OutsideDestroyWatch(QWidget* window) : QObject(window), m_window(window) {
-    m_close.setSingleShot(true);
-    m_close.setInterval(0);
-    connect(&m_close, &QTimer::timeout, m_window, &QWidget::close);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 bool OutsideDestroyWatch::nativeEventFilter(const QByteArray& event_type, void* message,
                                             qintptr* /*result*/) {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     if (event_type != "xcb_generic_event_t") {
         return false;
     }
@@ -33,14 +43,13 @@ bool OutsideDestroyWatch::nativeEventFilter(const QByteArray& event_type, void* 
     // internalWinId() is 0 until the window exists and never creates it.
     const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
     if (m_window->internalWinId() != 0 && destroyed->window == m_window->internalWinId()) {
-        // Not from inside Qt's handling of the event; Qt still sees it.
-        m_close.start();
+        // Queued: not from inside Qt's handling of the event, which Qt still
+        // sees. By the slot's name: the function-pointer form allocates its
+        // call object inline, which clang's analyzer takes for a leak.
+        QMetaObject::invokeMethod(m_window, "close", Qt::QueuedConnection);
     }
-#else
-    Q_UNUSED(event_type);
-    Q_UNUSED(message);
-#endif
     return false;
 }
+#endif
 
 }  // namespace coincidenze

@@ -1,23 +1,29 @@
 #pragma once
 
-#include <QAbstractNativeEventFilter>
-#include <QByteArray>
-#include <QObject>
-#include <QTimer>
+#include <QtGui/qtguiglobal.h>
 
 class QWidget;
 
+#if QT_CONFIG(xcb)
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QObject>
+#endif
+
 namespace coincidenze {
 
-// Closes a top-level widget whose native window the display server has
-// destroyed behind Qt's back (a tool such as `xdotool windowclose`, or a
-// window manager that crashed, destroys the X window instead of asking it
-// to close). Qt notices no such loss: the program would run on with no
-// window to show or close. Closing the widget ends the program the way the
-// window's own close button does, with exit status 0.
-//
-// Watches X11 only; on other platforms no event matches. Becomes a child of
-// `window` and stops watching when it is destroyed.
+// A top-level widget whose native window the display server destroys
+// behind Qt's back (a tool such as `xdotool windowclose`, or a window
+// manager that crashed, destroys the X window instead of asking it to
+// close) leaves the program running with no window to show or close: Qt
+// notices no such loss. Where the application runs on X11, this installs a
+// watch that closes `window` then, which ends the program the way the
+// window's own close button does, with exit status 0. Elsewhere (Wayland,
+// Windows, the offscreen platform) it does nothing.
+void watch_for_outside_destroy(QWidget& window);
+
+#if QT_CONFIG(xcb)
+// The watch: a child of `window` that stops watching when it is destroyed.
 class OutsideDestroyWatch final : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 
@@ -28,8 +34,7 @@ class OutsideDestroyWatch final : public QObject, public QAbstractNativeEventFil
 
   private:
     QWidget* m_window;
-    // Closes the window once Qt has handled the event that told of the loss.
-    QTimer m_close;
 };
+#endif
 
 }  // namespace coincidenze

@@ -9,18 +9,18 @@
 # exports DBUS_SESSION_BUS_ADDRESS, appends both processes' ids to the
 # caller's `pids` array (for the caller to stop) and returns once the bus
 # answers; non-zero if it never does.
+atspi_session_answers() {
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+        org.a11y.Bus.GetAddress >/dev/null 2>&1
+}
+
 atspi_session_start() {
     local log_dir="$1"
     eval "$(dbus-launch --sh-syntax)"
     pids+=("$DBUS_SESSION_BUS_PID")
     /usr/libexec/at-spi-bus-launcher --launch-immediately >"$log_dir/atspi.log" 2>&1 &
     pids+=($!)
-    local _
-    for _ in $(seq 100); do
-        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-            org.a11y.Bus.GetAddress >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
+    wait_until 10 atspi_session_answers && return 0
     echo "atspi-session: the accessibility bus did not answer" >&2
     cat "$log_dir/atspi.log" >&2
     return 1

@@ -3,6 +3,8 @@
 #
 #   source scripts/lib/program.sh
 #   program_path "${1:-}"    sets $program
+#   program_start [VAR=VALUE...]
+#   program_window_found, program_click X Y
 #
 # program_path sets `program` to the path it is given or, given none, builds
 # the program with the default preset (configuring it first) and points at
@@ -16,17 +18,53 @@ program_path() {
     fi
 }
 
+# Sets `window` to the id of the program's window (title "Form1") shown on
+# $DISPLAY; fails while there is none.
+program_window_found() {
+    window="$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)"
+    [[ -n "$window" ]]
+}
+
+# A click at X Y in the window's client area, then a moment for the window
+# to answer it.
+program_click() {
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+    sleep 0.5
+}
+
+# The start shared by the checks that run the program under a real X
+# server and listen on the accessibility bus: installs the build, the tests
+# and the tools of task group $1; sets `program` from $2 (program_path);
+# starts a private session (private-session.sh), Xvfb with openbox at
+# 1280x1024 (xvfb-session.sh) and an accessibility bus (atspi-session.sh).
+program_check_start() {
+    bash scripts/install-deps.sh build test "$1"
+    program_path "$2"
+    source scripts/lib/private-session.sh
+    private_session_start
+    source scripts/lib/xvfb-session.sh
+    xvfb_session_start 1280x1024x24
+    source scripts/lib/atspi-session.sh
+    atspi_session_start "$work"
+}
+
+# Starts the program in the background, with the VAR=VALUE arguments added
+# to its environment and its output in $work/app.log; sets `app_pid` (also
+# appended to `pids`) and, once the window shows, `window`.
+program_start() {
+    env "$@" "$program" >"$work/app.log" 2>&1 &
+    app_pid=$!
+    pids+=("$app_pid")
+    program_window "$work/app.log"
+}
+
 # Waits up to ten seconds for the program's window (title "Form1") on
 # $DISPLAY and sets `window` to its id; fails, with the program's log
 # `app_log` on standard error, if it never appears.
 program_window() {
     local app_log="$1"
     window=""
-    for _ in $(seq 100); do
-        window="$(xdotool search --name '^Form1$' 2>/dev/null | head -n 1 || true)"
-        [[ -n "$window" ]] && return 0
-        sleep 0.1
-    done
+    wait_until 10 program_window_found && return 0
     echo "the window did not appear" >&2
     cat "$app_log" >&2
     return 1

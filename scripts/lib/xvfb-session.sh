@@ -15,8 +15,12 @@
 # it. A script that wants its own EXIT trap sets it before starting the
 # session.
 
-# How long each step may take, in tenths of a second.
-xvfb_session_wait_steps=100
+# How long each step may take, in seconds.
+xvfb_session_wait=10
+
+xvfb_session_managed() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
 
 xvfb_session_start() {
     local screen="${1:-1280x1024x24}"
@@ -37,13 +41,8 @@ xvfb_session_start() {
     Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$xvfb_session_dir/display" \
         >"$xvfb_session_dir/xvfb.log" 2>&1 &
     xvfb_session_x_pid=$!
-    local _
-    for _ in $(seq "$xvfb_session_wait_steps"); do
-        [[ -s "$xvfb_session_dir/display" ]] && break
-        kill -0 "$xvfb_session_x_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if [[ ! -s "$xvfb_session_dir/display" ]]; then
+    if ! wait_until --while "$xvfb_session_x_pid" "$xvfb_session_wait" \
+        test -s "$xvfb_session_dir/display"; then
         echo "xvfb-session: Xvfb did not start" >&2
         cat "$xvfb_session_dir/xvfb.log" >&2
         return 1
@@ -54,13 +53,7 @@ xvfb_session_start() {
     openbox >"$xvfb_session_dir/openbox.log" 2>&1 &
     xvfb_session_wm_pid=$!
     # Openbox manages the screen once it has set its supporting-window property.
-    for _ in $(seq "$xvfb_session_wait_steps"); do
-        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-            return 0
-        fi
-        kill -0 "$xvfb_session_wm_pid" 2>/dev/null || break
-        sleep 0.1
-    done
+    wait_until --while "$xvfb_session_wm_pid" "$xvfb_session_wait" xvfb_session_managed && return 0
     echo "xvfb-session: openbox did not start managing $DISPLAY" >&2
     cat "$xvfb_session_dir/openbox.log" >&2
     return 1

@@ -32,12 +32,8 @@
 
 namespace coincidenze::testing_support {
 
-[[nodiscard]] inline QString qt_text(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
 [[nodiscard]] inline QString name_of(const ControlRow& row) {
-    return qt_text(row.name);
+    return QString::fromUtf8(row.name);
 }
 
 // A layout box in pixels at 96 dpi, each figure rounded to the nearest

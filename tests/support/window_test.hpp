@@ -43,7 +43,29 @@ class WindowTest : public QObject {
         return control<Widget>(*m_form, name);
     }
     [[nodiscard]] QWidget* layout_area() const { return m_form->scroll_area()->widget(); }
-    void click_blank() const { click_at(*m_form, blank_point); }
+    [[nodiscard]] Captions captions() const { return testing_support::captions(*m_form); }
+
+    // Real clicks through the window, at a point in its coordinates, in the
+    // middle of a control, on the blank point.
+    void click_at(QPoint at, Qt::MouseButton button = Qt::LeftButton) const {
+        testing_support::click_at(*m_form, at, button);
+    }
+    void click_control(QStringView name) const { testing_support::click_control(*m_form, name); }
+    void click_blank() const { click_at(blank_point); }
+    // Manual mode chosen with the mouse and `entry` typed into Text1.
+    void choose_manual_with(const QString& entry) const {
+        testing_support::choose_manual_with(*m_form, entry);
+    }
+    // Closes the open warning with its OK button, failing the test when
+    // none is open or it stays.
+    void close_warning() const;
+
+    // The window at its restored size, smaller than the layout, with both
+    // scroll bars showing.
+    void show_restored() const;
+    // Scrolls the layout to its top-left corner, or with `to_end` to its
+    // bottom-right one.
+    void scroll_to_corner(bool to_end) const;
 
     Form1* m_form = nullptr;
 
