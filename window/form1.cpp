@@ -22,13 +22,13 @@
 
 #include "analysis/input_word.hpp"
 #include "analysis/word_analysis.hpp"
+#include "layout/text_contrast.hpp"
 #include "window/cycle_announcer.hpp"
 #include "window/entry_guard.hpp"
 #include "window/entry_text.hpp"
 #include "window/high_contrast.hpp"
 #include "window/option_group_keys.hpp"
 #include "window/outside_destroy_watch.hpp"
-#include "window/text_contrast.hpp"
 
 namespace coincidenze {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "window/form1_layout.hpp"
+#include "layout/form1_layout.hpp"
 
 class QButtonGroup;
 class QLabel;
