@@ -1,0 +1,216 @@
+// Form1 in the browser: the page's behaviour over the analysis library. The
+// generated index.html gives the controls and their look; this module, once
+// the browser has compiled it, runs form_load and then answers the events:
+// a press and release of the primary button, or a tap, on a blank point, and
+// Enter anywhere in the page, each run one form_Click.
+
+#include <emscripten/bind.h>
+#include <emscripten/html5.h>
+#include <emscripten/val.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "analysis/input_word.hpp"
+#include "analysis/word_analysis.hpp"
+#include "web/entry_reading.hpp"
+#include "web/page_ids.hpp"
+
+namespace coincidenze {
+
+namespace {
+
+using emscripten::val;
+
+[[nodiscard]] val element(std::string_view id) {
+    return val::global("document").call<val>("getElementById", val(std::string(id)));
+}
+
+void set_text(std::string_view id, std::string_view text) {
+    element(id).set("textContent", val(std::string(text)));
+}
+
+// Event bookkeeping only; what the program knows lives in the controls.
+struct Events {
+    // A cycle needs a primary press on a blank point and its release on one.
+    bool pressed_on_blank = false;
+    int pressing_pointer = -1;
+    // The last seed the random source was given (see next_seed).
+    std::uint64_t last_seed = 0;
+};
+
+Events& events() {
+    static Events state;
+    return state;
+}
+
+// The random source is reseeded from the clock before every draw. Browsers
+// round their clocks (to 5 us ... 100 ms, and emscripten's system clock is
+// Date.now(), whole milliseconds), so two quick clicks could read the same
+// time and, with the same seed, draw the same word. The seed is therefore
+// the clock's reading, or one more than the previous seed if the clock has
+// not moved past it: every draw has a seed of its own, and as the seed's
+// mixing is a bijection, two draws coincide only by chance, one in 65535.
+[[nodiscard]] std::uint64_t next_seed() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto clock =
+        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+    Events& state = events();
+    state.last_seed = std::max(clock, state.last_seed + 1);
+    return state.last_seed;
+}
+
+[[nodiscard]] bool refusal_is_open() {
+    return element(page_ids::refusal)["open"].as<bool>();
+}
+
+void open_refusal(std::string_view title, std::string_view message) {
+    set_text(page_ids::refusal_title, title);
+    set_text(page_ids::refusal_message, message);
+    element(page_ids::refusal).call<void>("showModal");
+}
+
+// Whether a point of the page is blank: the layout area itself or the page
+// around it, not a label, a control, or anything a modal dialog covers.
+[[nodiscard]] bool is_blank(const val& target) {
+    if (target.isNull() || target.isUndefined()) {
+        return false;
+    }
+    const val document = val::global("document");
+    return target == element(page_ids::form) || target == document["body"] ||
+           target == document["documentElement"];
+}
+
+[[nodiscard]] val element_at(const val& event) {
+    return val::global("document").call<val>("elementFromPoint", event["clientX"], event["clientY"]);
+}
+
+void announce(const WordAnalysis& analysis) {
+    // One message for the three captions, in the order they are written,
+    // sentence breaks between them, as the desktop announces them.
+    set_text(page_ids::announcer,
+             analysis.count_text + ". " + analysis.row_text + ". " + analysis.input_text);
+}
+
+}  // namespace
+
+void form_load() {
+    element(page_ids::random_option).set("checked", true);
+    set_text("Label4", input_prefix);
+}
+
+void form_Click() {
+    double y = 0.0;
+    if (element(page_ids::manual_option)["checked"].as<bool>()) {
+        const EntryReading reading =
+            read_entry(element(page_ids::text1)["value"].as<std::string>());
+        if (reading.refusal) {
+            open_refusal(reading.refusal->title, reading.refusal->message);
+            return;
+        }
+        y = reading.y;
+    } else {
+        y = random_word_from_seed(next_seed());
+    }
+    const WordAnalysis analysis = analyse_word(y);
+    set_text("Label21", analysis.count_text);
+    set_text("Label1", analysis.row_text);
+    set_text("Label4", analysis.input_text);
+    announce(analysis);
+}
+
+namespace {
+
+void on_pointer_down(val event) {
+    Events& state = events();
+    state.pressed_on_blank = event["isPrimary"].as<bool>() && event["button"].as<int>() == 0 &&
+                             is_blank(event["target"]);
+    state.pressing_pointer = event["pointerId"].as<int>();
+}
+
+void on_pointer_up(val event) {
+    Events& state = events();
+    const bool was_pressed = state.pressed_on_blank;
+    state.pressed_on_blank = false;
+    // Touch captures the pointer where it went down, so where it comes up
+    // is asked of the page, not of the event's target.
+    if (was_pressed && event["pointerId"].as<int>() == state.pressing_pointer &&
+        event["button"].as<int>() == 0 && is_blank(element_at(event))) {
+        form_Click();
+    }
+}
+
+// A touch that turns into scrolling or zooming is no tap.
+void on_pointer_cancel(val /*event*/) {
+    events().pressed_on_blank = false;
+}
+
+// A press on a blank point takes the focus from no control, as on the
+// desktop, and selects no text.
+void on_mouse_down(val event) {
+    if (is_blank(event["target"])) {
+        event.call<void>("preventDefault");
+    }
+}
+
+// Closing the refusal hands Text1 back, its text selected for correcting.
+void on_refusal_close(val /*event*/) {
+    val text1 = element(page_ids::text1);
+    text1.call<void>("select");
+    text1.call<void>("focus");
+}
+
+// Enter runs one cycle wherever the focus is; the Enter that closes the
+// refusal belongs to the dialog. Handled here, its default is prevented, so
+// the keypress that would follow cannot reach the dialog it may open.
+EM_BOOL on_key_down(int /*type*/, const EmscriptenKeyboardEvent* key, void* /*data*/) {
+    if (std::strcmp(key->key, "Enter") != 0 || key->repeat || key->ctrlKey || key->altKey ||
+        key->metaKey || refusal_is_open()) {
+        return EM_FALSE;
+    }
+    form_Click();
+    return EM_TRUE;
+}
+
+void listen(const val& target, const char* type, const char* handler) {
+    target.call<void>("addEventListener", val(type), val::module_property(handler));
+}
+
+}  // namespace
+
+}  // namespace coincidenze
+
+EMSCRIPTEN_BINDINGS(form1_page) {
+    emscripten::function("form1_pointer_down", &coincidenze::on_pointer_down);
+    emscripten::function("form1_pointer_up", &coincidenze::on_pointer_up);
+    emscripten::function("form1_pointer_cancel", &coincidenze::on_pointer_cancel);
+    emscripten::function("form1_mouse_down", &coincidenze::on_mouse_down);
+    emscripten::function("form1_refusal_close", &coincidenze::on_refusal_close);
+}
+
+int main() {
+    using coincidenze::listen;
+    using emscripten::val;
+    coincidenze::form_load();
+    const val document = val::global("document");
+    listen(document, "pointerdown", "form1_pointer_down");
+    listen(document, "pointerup", "form1_pointer_up");
+    listen(document, "pointercancel", "form1_pointer_cancel");
+    listen(document, "mousedown", "form1_mouse_down");
+    listen(coincidenze::element(coincidenze::page_ids::refusal), "close", "form1_refusal_close");
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE,
+                                    coincidenze::on_key_down);
+    // Offline after the first visit: the service worker keeps the page's
+    // files. Browsers offer it only to secure origins (https, localhost).
+    const val container = val::global("navigator")["serviceWorker"];
+    if (!container.isUndefined()) {
+        container.call<val>("register", val("sw.js"));
+    }
+    // The page's tests and benchmark wait for this mark before they click.
+    document["documentElement"].call<void>("setAttribute", val("data-ready"), val(""));
+    return 0;
+}
