@@ -30,6 +30,9 @@ declare -A groups=(
     # source to build for it, and the analysis' header-only libraries
     [web]="cmake ninja-build libfast-float-dev libfmt-dev googletest emscripten nodejs"
     [windows]="cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-dejavu-core googletest dpkg-dev perl g++-mingw-w64-x86-64-posix nsis librsvg2-bin icoutils wine wine64"
+    # the page's tests: Debian's Chromium driven by python3-selenium, and npm
+    # for axe-core, which the tests pin in tests/web/package-lock.json
+    [browser]="chromium chromium-driver python3-selenium npm"
 )
 
 wanted=()

@@ -30,8 +30,28 @@ using emscripten::val;
     return val::global("document").call<val>("getElementById", val(std::string(id)));
 }
 
-void set_text(std::string_view id, std::string_view text) {
-    element(id).set("textContent", val(std::string(text)));
+// The elements a cycle touches, looked up once: the page never replaces them.
+struct Elements {
+    val document = val::global("document");
+    val body = document["body"];
+    val root = document["documentElement"];
+    val form = element(page_ids::form);
+    val manual_option = element(page_ids::manual_option);
+    val text1 = element(page_ids::text1);
+    val label21 = element("Label21");
+    val label1 = element("Label1");
+    val label4 = element("Label4");
+    val announcer = element(page_ids::announcer);
+    val refusal = element(page_ids::refusal);
+};
+
+Elements& elements() {
+    static Elements found;
+    return found;
+}
+
+void set_text(val& target, const std::string& text) {
+    target.set("textContent", text);
 }
 
 // Event bookkeeping only; what the program knows lives in the controls.
@@ -65,13 +85,15 @@ Events& events() {
 }
 
 [[nodiscard]] bool refusal_is_open() {
-    return element(page_ids::refusal)["open"].as<bool>();
+    return elements().refusal["open"].as<bool>();
 }
 
-void open_refusal(std::string_view title, std::string_view message) {
-    set_text(page_ids::refusal_title, title);
-    set_text(page_ids::refusal_message, message);
-    element(page_ids::refusal).call<void>("showModal");
+void open_refusal(const std::string& title, const std::string& message) {
+    val title_element = element(page_ids::refusal_title);
+    val message_element = element(page_ids::refusal_message);
+    set_text(title_element, title);
+    set_text(message_element, message);
+    elements().refusal.call<void>("showModal");
 }
 
 // Whether a point of the page is blank: the layout area itself or the page
@@ -80,19 +102,25 @@ void open_refusal(std::string_view title, std::string_view message) {
     if (target.isNull() || target.isUndefined()) {
         return false;
     }
-    const val document = val::global("document");
-    return target == element(page_ids::form) || target == document["body"] ||
-           target == document["documentElement"];
+    Elements& page = elements();
+    return target.strictlyEquals(page.form) || target.strictlyEquals(page.body) ||
+           target.strictlyEquals(page.root);
 }
 
-[[nodiscard]] val element_at(const val& event) {
-    return val::global("document").call<val>("elementFromPoint", event["clientX"], event["clientY"]);
+// Where a pointer came up. A mouse's release goes to the element under it;
+// touch and pens keep sending to the element where they went down, so the
+// page is asked (which costs a layout, hence not for the mouse).
+[[nodiscard]] val element_at_release(const val& event) {
+    if (event["pointerType"].as<std::string>() == "mouse") {
+        return event["target"];
+    }
+    return elements().document.call<val>("elementFromPoint", event["clientX"], event["clientY"]);
 }
 
 void announce(const WordAnalysis& analysis) {
     // One message for the three captions, in the order they are written,
     // sentence breaks between them, as the desktop announces them.
-    set_text(page_ids::announcer,
+    set_text(elements().announcer,
              analysis.count_text + ". " + analysis.row_text + ". " + analysis.input_text);
 }
 
@@ -100,14 +128,14 @@ void announce(const WordAnalysis& analysis) {
 
 void form_load() {
     element(page_ids::random_option).set("checked", true);
-    set_text("Label4", input_prefix);
+    set_text(elements().label4, std::string(input_prefix));
 }
 
 void form_Click() {
     double y = 0.0;
-    if (element(page_ids::manual_option)["checked"].as<bool>()) {
-        const EntryReading reading =
-            read_entry(element(page_ids::text1)["value"].as<std::string>());
+    Elements& page = elements();
+    if (page.manual_option["checked"].as<bool>()) {
+        const EntryReading reading = read_entry(page.text1["value"].as<std::string>());
         if (reading.refusal) {
             open_refusal(reading.refusal->title, reading.refusal->message);
             return;
@@ -117,9 +145,9 @@ void form_Click() {
         y = random_word_from_seed(next_seed());
     }
     const WordAnalysis analysis = analyse_word(y);
-    set_text("Label21", analysis.count_text);
-    set_text("Label1", analysis.row_text);
-    set_text("Label4", analysis.input_text);
+    set_text(page.label21, analysis.count_text);
+    set_text(page.label1, analysis.row_text);
+    set_text(page.label4, analysis.input_text);
     announce(analysis);
 }
 
@@ -139,7 +167,7 @@ void on_pointer_up(val event) {
     // Touch captures the pointer where it went down, so where it comes up
     // is asked of the page, not of the event's target.
     if (was_pressed && event["pointerId"].as<int>() == state.pressing_pointer &&
-        event["button"].as<int>() == 0 && is_blank(element_at(event))) {
+        event["button"].as<int>() == 0 && is_blank(element_at_release(event))) {
         form_Click();
     }
 }
@@ -159,7 +187,7 @@ void on_mouse_down(val event) {
 
 // Closing the refusal hands Text1 back, its text selected for correcting.
 void on_refusal_close(val /*event*/) {
-    val text1 = element(page_ids::text1);
+    const val& text1 = elements().text1;
     text1.call<void>("select");
     text1.call<void>("focus");
 }
@@ -196,12 +224,12 @@ int main() {
     using coincidenze::listen;
     using emscripten::val;
     coincidenze::form_load();
-    const val document = val::global("document");
-    listen(document, "pointerdown", "form1_pointer_down");
-    listen(document, "pointerup", "form1_pointer_up");
-    listen(document, "pointercancel", "form1_pointer_cancel");
-    listen(document, "mousedown", "form1_mouse_down");
-    listen(coincidenze::element(coincidenze::page_ids::refusal), "close", "form1_refusal_close");
+    coincidenze::Elements& page = coincidenze::elements();
+    listen(page.document, "pointerdown", "form1_pointer_down");
+    listen(page.document, "pointerup", "form1_pointer_up");
+    listen(page.document, "pointercancel", "form1_pointer_cancel");
+    listen(page.document, "mousedown", "form1_mouse_down");
+    listen(page.refusal, "close", "form1_refusal_close");
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE,
                                     coincidenze::on_key_down);
     // Offline after the first visit: the service worker keeps the page's
@@ -211,6 +239,6 @@ int main() {
         container.call<val>("register", val("sw.js"));
     }
     // The page's tests and benchmark wait for this mark before they click.
-    document["documentElement"].call<void>("setAttribute", val("data-ready"), val(""));
+    page.root.call<void>("setAttribute", val("data-ready"), val(""));
     return 0;
 }

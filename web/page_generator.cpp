@@ -295,6 +295,10 @@ constexpr std::string_view text_box_least_width = "calc(5ch + 12px)";
     html += "<link rel=\"manifest\" href=\"manifest.webmanifest\">\n";
     html += "<link rel=\"icon\" href=\"icon.svg\" type=\"image/svg+xml\">\n";
     html += "<style>\n" + style_sheet() + "</style>\n";
+    // The module's two files load side by side, and neither holds up the
+    // first paint.
+    html += "<link rel=\"preload\" href=\"coincidenze.wasm\" as=\"fetch\" "
+            "type=\"application/wasm\" crossorigin>\n";
     html += "<script src=\"coincidenze.js\" async></script>\n</head>\n<body>\n";
     html += body();
     html += "</body>\n</html>\n";
