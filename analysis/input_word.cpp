@@ -2,6 +2,7 @@
 
 #include <fast_float/fast_float.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -71,9 +72,15 @@ double random_word_from_seed(std::uint64_t seed) {
 }
 
 double draw_random_word() {
+    // Clocks step coarsely in places: browsers round their timers to between
+    // 5 us and 100 ms, and Windows' system clock steps in 100 ns. Two draws
+    // within one step would reseed alike and repeat the word, so a reading
+    // that has not passed the last seed takes the seed after it.
+    static std::uint64_t last_seed = 0;
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
-    return random_word_from_seed(static_cast<std::uint64_t>(nanoseconds));
+    last_seed = std::max(static_cast<std::uint64_t>(nanoseconds), last_seed + 1);
+    return random_word_from_seed(last_seed);
 }
 
 double read_manual_word(std::string_view text) {

@@ -27,9 +27,10 @@ declare -A groups=(
     # the Windows cross-build (its own static Qt from Debian's qt6-base source), the
     # installer, the icon, and Wine to run the tests and the installer
     # WebAssembly: Debian's emscripten, node to run its tests, GoogleTest's
-    # source to build for it, and the analysis' header-only libraries
-    [web]="cmake ninja-build libfast-float-dev libfmt-dev googletest emscripten nodejs"
-    [windows]="cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-dejavu-core googletest dpkg-dev perl g++-mingw-w64-x86-64-posix nsis librsvg2-bin icoutils wine wine64"
+    # source to build for it, and the analysis' header-only libraries and
+    # Unicode data
+    [web]="cmake ninja-build libfast-float-dev libfmt-dev unicode-data googletest emscripten nodejs"
+    [windows]="cmake ninja-build libfast-float-dev libfmt-dev unicode-data qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-dejavu-core googletest dpkg-dev perl g++-mingw-w64-x86-64-posix nsis librsvg2-bin icoutils wine wine64"
     # the page's tests: Debian's Chromium driven by python3-selenium, and npm
     # for axe-core, which the tests pin in tests/web/package-lock.json
     [browser]="chromium chromium-driver python3-selenium npm"

@@ -38,13 +38,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "analysis/entry_reading.hpp"
 #include "analysis/input_word.hpp"
 #include "layout/form1_layout.hpp"
 #include "tests/soak_entries.hpp"
 #include "tests/support/form1_support.hpp"
 #include "tests/support/window_test.hpp"
 #include "window/entry_guard.hpp"
-#include "window/entry_text.hpp"
 #include "window/form1.hpp"
 
 // Under AddressSanitizer the resident size counts shadow memory and the
@@ -717,7 +717,7 @@ bool Soak::check_click_cycle(const QStringList& labels_before, bool manual, cons
     ++m_manual_cycles;
     // The window's own reading of the entry; plain_decimal_value checks it
     // independently where the entry is plain digits.
-    const std::string for_reading = coincidenze::entry_for_reading(entry);
+    const std::string for_reading = coincidenze::entry_for_reading(entry.toStdString());
     const double reading = coincidenze::read_manual_word(for_reading);
     if (const std::optional<double> plain = soak::plain_decimal_value(entry);
         plain &&

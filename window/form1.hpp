@@ -17,6 +17,8 @@ class QTimer;
 
 namespace coincidenze {
 
+struct Refusal;
+
 class CycleAnnouncer;
 
 // The program's only window. What the program knows lives in its controls:
@@ -75,8 +77,7 @@ class Form1 final : public QWidget {
 
     // Sets a label's text and, for an auto-sized label, fits its box to it.
     void set_caption(std::size_t row, const QString& text);
-    void refuse_manual_entry();
-    void refuse_separated_digits();
+    void refuse_manual_entry(const Refusal& refusal);
     void refuse_long_entry();
     void open_warning(const QString& title, const QString& text, bool select_entry);
 
