@@ -31,9 +31,12 @@ declare -A groups=(
     # Unicode data
     [web]="cmake ninja-build libfast-float-dev libfmt-dev unicode-data googletest emscripten nodejs"
     [windows]="cmake ninja-build libfast-float-dev libfmt-dev unicode-data qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-dejavu-core googletest dpkg-dev perl g++-mingw-w64-x86-64-posix nsis librsvg2-bin icoutils wine wine64"
-    # the page's tests: Debian's Chromium driven by python3-selenium, and npm
-    # for axe-core, which the tests pin in tests/web/package-lock.json
-    [browser]="chromium chromium-driver python3-selenium npm"
+    # the page's tests: Debian's Chromium driven by python3-selenium
+    [browser]="chromium chromium-driver python3-selenium"
+    # npm, which fetches the axe-core that tests/web/package-lock.json pins;
+    # asked for only where no npm is installed, since a node from elsewhere
+    # carries its own, which Debian's would conflict with
+    [npm]="npm"
 )
 
 wanted=()

@@ -8,6 +8,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 bash scripts/install-deps.sh web browser
+command -v npm >/dev/null || bash scripts/install-deps.sh npm
 cmake --preset web
 cmake --build --preset web -j2
 ctest --preset web --output-on-failure "$@"

@@ -8,16 +8,13 @@
 #include <emscripten/html5.h>
 #include <emscripten/val.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "analysis/entry_reading.hpp"
 #include "analysis/input_word.hpp"
 #include "analysis/word_analysis.hpp"
-#include "web/entry_reading.hpp"
 #include "web/page_ids.hpp"
 
 namespace coincidenze {
@@ -59,8 +56,6 @@ struct Events {
     // A cycle needs a primary press on a blank point and its release on one.
     bool pressed_on_blank = false;
     int pressing_pointer = -1;
-    // The last seed the random source was given (see next_seed).
-    std::uint64_t last_seed = 0;
 };
 
 Events& events() {
@@ -68,31 +63,15 @@ Events& events() {
     return state;
 }
 
-// The random source is reseeded from the clock before every draw. Browsers
-// round their clocks (to 5 us ... 100 ms, and emscripten's system clock is
-// Date.now(), whole milliseconds), so two quick clicks could read the same
-// time and, with the same seed, draw the same word. The seed is therefore
-// the clock's reading, or one more than the previous seed if the clock has
-// not moved past it: every draw has a seed of its own, and as the seed's
-// mixing is a bijection, two draws coincide only by chance, one in 65535.
-[[nodiscard]] std::uint64_t next_seed() {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const auto clock =
-        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
-    Events& state = events();
-    state.last_seed = std::max(clock, state.last_seed + 1);
-    return state.last_seed;
-}
-
 [[nodiscard]] bool refusal_is_open() {
     return elements().refusal["open"].as<bool>();
 }
 
-void open_refusal(const std::string& title, const std::string& message) {
+void open_refusal(const Refusal& refusal) {
     val title_element = element(page_ids::refusal_title);
     val message_element = element(page_ids::refusal_message);
-    set_text(title_element, title);
-    set_text(message_element, message);
+    set_text(title_element, std::string(refusal.title));
+    set_text(message_element, std::string(refusal.message));
     elements().refusal.call<void>("showModal");
 }
 
@@ -135,14 +114,19 @@ void form_Click() {
     double y = 0.0;
     Elements& page = elements();
     if (page.manual_option["checked"].as<bool>()) {
-        const EntryReading reading = read_entry(page.text1["value"].as<std::string>());
-        if (reading.refusal) {
-            open_refusal(reading.refusal->title, reading.refusal->message);
+        const ManualEntry entry = read_manual_entry(page.text1["value"].as<std::string>());
+        if (entry.refusal) {
+            open_refusal(*entry.refusal);
             return;
         }
-        y = reading.y;
+        y = entry.y;
     } else {
-        y = random_word_from_seed(next_seed());
+        // Reseeded from the clock for every draw. Browsers round their
+        // clocks (emscripten's system clock is Date.now(), whole
+        // milliseconds), so quick clicks often read the same time; the draw
+        // then takes the seed after the last one, and two draws coincide
+        // only by chance, one in 65535.
+        y = draw_random_word();
     }
     const WordAnalysis analysis = analyse_word(y);
     set_text(page.label21, analysis.count_text);
