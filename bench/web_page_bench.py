@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The page's speed, in Debian's Chromium, headless; figures, not a test.
 
 - transfer: every file of the page compressed as a web host sends it (gzip -9),
@@ -12,6 +12,7 @@
   blank point up to the three captions written), as the median of batches.
 
 Usage: bench/web_page_bench.py SITE_DIR [--smoke]
+(Debian's python3, whose python3-selenium drives the browser.)
 """
 
 import gzip
