@@ -148,8 +148,8 @@ void on_pointer_up(val event) {
     Events& state = events();
     const bool was_pressed = state.pressed_on_blank;
     state.pressed_on_blank = false;
-    // Touch captures the pointer where it went down, so where it comes up
-    // is asked of the page, not of the event's target.
+    // As a button's click needs its release over the button, a cycle needs
+    // the release over a blank point.
     if (was_pressed && event["pointerId"].as<int>() == state.pressing_pointer &&
         event["button"].as<int>() == 0 && is_blank(element_at_release(event))) {
         form_Click();
@@ -176,8 +176,9 @@ void on_refusal_close(val /*event*/) {
     text1.call<void>("focus");
 }
 
-// Enter runs one cycle wherever the focus is; the Enter that closes the
-// refusal belongs to the dialog. Handled here, its default is prevented, so
+// Enter runs one cycle wherever the focus is, one per press (a held key's
+// repeats run none); the Enter that closes the refusal belongs to the
+// dialog. Handled here, its default is prevented, so
 // the keypress that would follow cannot reach the dialog it may open.
 EM_BOOL on_key_down(int /*type*/, const EmscriptenKeyboardEvent* key, void* /*data*/) {
     if (std::strcmp(key->key, "Enter") != 0 || key->repeat || key->ctrlKey || key->altKey ||

@@ -111,8 +111,8 @@ constexpr std::string_view text_box_least_width = "calc(5ch + 12px)";
         case AutoSize::NotALabel:
             rule += ";height:" + px(row.box.height);
             if (row.kind == ControlKind::TextBox) {
-                rule += ";width:max(" + px(row.box.width) + "," + std::string(text_box_least_width) +
-                        ")";
+                rule += ";width:max(" + px(row.box.width) + "," +
+                        std::string(text_box_least_width) + ")";
             } else {
                 // Grows rightwards when its caption needs more room.
                 rule += ";min-width:" + px(row.box.width);
@@ -131,8 +131,8 @@ constexpr std::string_view text_box_least_width = "calc(5ch + 12px)";
 // least contrast on a dark one; with more contrast asked for, the desktop's
 // high-contrast rule gives every fixed colour the window text's.
 [[nodiscard]] std::string scheme_rules(const Scheme& scheme, bool more_contrast) {
-    std::string rules = ":root{background:" + hex(scheme.background) + ";color:" +
-                        hex(scheme.text) + "}\n";
+    std::string rules =
+        ":root{background:" + hex(scheme.background) + ";color:" + hex(scheme.text) + "}\n";
     for (const ControlRow& row : form1_controls) {
         if (row.colour) {
             const Rgb shown = more_contrast
@@ -162,18 +162,20 @@ constexpr std::string_view text_box_least_width = "calc(5ch + 12px)";
     // screen the texts keep their designed size and the labels their column
     // at the left, the input controls theirs at the right. A double tap is
     // two clicks, never a zoom; pinching still zooms.
-    css += ":root{color-scheme:light dark;touch-action:manipulation;"
-           "-webkit-tap-highlight-color:transparent}\n";
+    css +=
+        ":root{color-scheme:light dark;touch-action:manipulation;"
+        "-webkit-tap-highlight-color:transparent}\n";
     css += "body{margin:0;min-height:100vh}\n";
-    css += "main{position:relative;min-width:" + px(extent.width) + ";min-height:" +
-           px(extent.height) + ";user-select:none;-webkit-user-select:none}\n";
+    css += "main{position:relative;min-width:" + px(extent.width) +
+           ";min-height:" + px(extent.height) + ";user-select:none;-webkit-user-select:none}\n";
     css += ".label,.option,input{position:absolute;margin:0;box-sizing:border-box}\n";
     css += ".label{line-height:normal;user-select:text;-webkit-user-select:text;cursor:default}\n";
     css += ".option{display:flex;align-items:center;width:max-content;white-space:pre}\n";
     css += ".option input{position:static;margin:0 4px 0 0}\n";
     css += "input[type=text]{padding:1px 4px}\n";
-    css += ".offscreen{position:absolute;width:1px;height:1px;overflow:hidden;"
-           "clip-path:inset(50%);white-space:nowrap}\n";
+    css +=
+        ".offscreen{position:absolute;width:1px;height:1px;overflow:hidden;"
+        "clip-path:inset(50%);white-space:nowrap}\n";
     css += "dialog{max-width:min(30em,90vw)}\ndialog h2{font-size:1.1em;margin-top:0}\n";
     for (const ControlRow& row : form1_controls) {
         css += control_rule(row);
@@ -204,10 +206,9 @@ constexpr std::string_view text_box_least_width = "calc(5ch + 12px)";
 // no click; Text1 is named after the caption above it, as on the desktop.
 [[nodiscard]] std::string control_element(const ControlRow& row) {
     const std::string name(row.name);
-    const std::string described =
-        row.accessible_description.empty()
-            ? std::string()
-            : " aria-describedby=\"" + description_id(row) + "\"";
+    const std::string described = row.accessible_description.empty()
+                                      ? std::string()
+                                      : " aria-describedby=\"" + description_id(row) + "\"";
     switch (row.kind) {
         case ControlKind::Label: {
             // form_load writes Label4 before the window first shows; the
@@ -245,7 +246,8 @@ constexpr std::string_view text_box_least_width = "calc(5ch + 12px)";
     for (const ControlRow* row : by_tab_index) {
         const bool option = row->kind == ControlKind::OptionButton;
         if (option && !group_open) {
-            html += "<div role=\"radiogroup\" aria-label=\"" + escaped(mode_group_purpose) + "\">\n";
+            html +=
+                "<div role=\"radiogroup\" aria-label=\"" + escaped(mode_group_purpose) + "\">\n";
             group_open = true;
         } else if (!option && group_open) {
             html += "</div>\n";
@@ -283,22 +285,25 @@ constexpr std::string_view text_box_least_width = "calc(5ch + 12px)";
     // A phone's browser would shrink a page wider than its screen to fit
     // it, and the texts with it, past legibility: the page keeps its scale
     // and scrolls instead. Zooming in stays free.
-    html += "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1,minimum-scale=1\">\n";
-    html += "<meta name=\"description\" content=\"" + escaped(form1_accessible_description) +
-            "\">\n";
+    html +=
+        "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1,minimum-scale=1\">\n";
+    html +=
+        "<meta name=\"description\" content=\"" + escaped(form1_accessible_description) + "\">\n";
     // Everything the page loads is its own; the module's glue compiles the
     // WebAssembly and builds its bindings' callers at run time.
-    html += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'self'; "
-            "script-src 'self' 'unsafe-eval' 'wasm-unsafe-eval'; style-src 'unsafe-inline'; "
-            "object-src 'none'; base-uri 'none'; form-action 'none'\">\n";
+    html +=
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'self'; "
+        "script-src 'self' 'unsafe-eval' 'wasm-unsafe-eval'; style-src 'unsafe-inline'; "
+        "object-src 'none'; base-uri 'none'; form-action 'none'\">\n";
     html += "<title>" + escaped(form1_title) + "</title>\n";
     html += "<link rel=\"manifest\" href=\"manifest.webmanifest\">\n";
     html += "<link rel=\"icon\" href=\"icon.svg\" type=\"image/svg+xml\">\n";
     html += "<style>\n" + style_sheet() + "</style>\n";
     // The module's two files load side by side, and neither holds up the
     // first paint.
-    html += "<link rel=\"preload\" href=\"coincidenze.wasm\" as=\"fetch\" "
-            "type=\"application/wasm\" crossorigin>\n";
+    html +=
+        "<link rel=\"preload\" href=\"coincidenze.wasm\" as=\"fetch\" "
+        "type=\"application/wasm\" crossorigin>\n";
     html += "<script src=\"coincidenze.js\" async></script>\n</head>\n<body>\n";
     html += body();
     html += "</body>\n</html>\n";

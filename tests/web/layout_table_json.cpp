@@ -50,11 +50,11 @@ using namespace coincidenze;
 }
 
 [[nodiscard]] std::string row_json(const ControlRow& row) {
-    std::string json = "{\"name\":" + quoted(row.name) + ",\"kind\":" + quoted(kind_name(row.kind)) +
-                       ",\"text\":" + quoted(row.text) + ",\"box\":{\"left\":" +
-                       std::to_string(row.box.left) + ",\"top\":" + std::to_string(row.box.top) +
-                       ",\"width\":" + std::to_string(row.box.width) +
-                       ",\"height\":" + std::to_string(row.box.height) + "},\"colour\":";
+    std::string json =
+        "{\"name\":" + quoted(row.name) + ",\"kind\":" + quoted(kind_name(row.kind)) +
+        ",\"text\":" + quoted(row.text) + ",\"box\":{\"left\":" + std::to_string(row.box.left) +
+        ",\"top\":" + std::to_string(row.box.top) + ",\"width\":" + std::to_string(row.box.width) +
+        ",\"height\":" + std::to_string(row.box.height) + "},\"colour\":";
     json += row.colour ? std::to_string(*row.colour) : "null";
     json += ",\"font\":";
     json += row.font ? "{\"points\":" + std::to_string(row.font->points) +
