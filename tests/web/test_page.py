@@ -564,6 +564,13 @@ class OfflineAndOrigin(PageCase):
             with open(worker, "w", encoding="utf-8") as script:
                 script.write(original_worker)
 
+    def test_chromium_finds_the_page_installable_as_the_named_app(self):
+        self.wait_controlled()
+        self.assertEqual(self.cdp("Page.getInstallabilityErrors")["installabilityErrors"], [])
+        manifest = self.cdp("Page.getAppManifest")
+        self.assertEqual(manifest["errors"], [])
+        self.assertEqual(json.loads(manifest["data"])["name"], "Correlazione di matrice")
+
     def test_no_request_leaves_the_page_s_origin_and_nothing_is_stored(self):
         self.driver.get_log("performance")  # drops what came before
         self.open_page()
