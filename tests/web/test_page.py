@@ -131,16 +131,21 @@ class ClickCycles(PageCase):
                 self.assertEqual(self.cycles(), expected)
                 self.assertIsNotNone(word_model.word_shown(self.captions()), self.captions())
 
-    def test_a_double_tap_on_a_phone_does_not_zoom(self):
+    def test_a_double_tap_gesture_on_a_phone_is_two_cycles(self):
+        # Chromium's own gesture of two quick taps, on an emulated phone:
+        # the page takes it as two taps, not as one gesture. (Chromium does
+        # not zoom a page laid out to the device's width on a double tap;
+        # touch-action: manipulation asks the same of other browsers.)
         self.cdp("Emulation.setDeviceMetricsOverride",
                  {"width": 360, "height": 640, "deviceScaleFactor": 2, "mobile": True})
         self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
         try:
             self.open_page()
             self.count_cycles()
-            self.taps(2, at=(100, 400))
+            self.cdp("Input.synthesizeTapGesture",
+                     {"x": 100, "y": 400, "tapCount": 2, "gestureSourceType": "touch"})
             self.assertEqual(self.cycles(), 2)
-            self.assertEqual(self.js("return visualViewport.scale"), 1)
+            self.assertIsNotNone(word_model.word_shown(self.captions()))
         finally:
             self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": False})
             self.cdp("Emulation.clearDeviceMetricsOverride")
