@@ -8,5 +8,5 @@ port="${1:-8000}"
 
 index="$(bash "$root/scripts/build-web.sh" | tail -n 1)"
 site="$(dirname "$index")"
-echo "Pagina servita su http://127.0.0.1:$port/"
+echo "The page: http://127.0.0.1:$port/ (Ctrl+C stops the server)"
 exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
