@@ -23,6 +23,8 @@ import statistics
 import sys
 import tempfile
 
+# The tests' support is read, not compiled into the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 
 from support.page import Server, start_chromium  # noqa: E402
