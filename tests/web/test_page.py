@@ -553,12 +553,14 @@ class OfflineAndOrigin(PageCase):
                 page.write(original_page.replace("<title>Form1</title>", "<title>Form1 nuova</title>"))
             with open(worker, "w", encoding="utf-8") as script:
                 script.write(original_worker.replace("coincidenze-", "coincidenze-next-", 1))
-            # The browser looks for a new worker a moment after a visit, and
-            # the next visit after it has installed shows the new version.
-            deadline = time.monotonic() + 30
-            while self.driver.title != "Form1 nuova" and time.monotonic() < deadline:
-                time.sleep(1.5)
-                self.open_page()
+            # Browsers look for a new worker on their own a while after a
+            # visit, on a schedule of theirs; the test asks at once, as that
+            # check does, and waits for the new worker to take over.
+            self.driver.execute_async_script(
+                "const done = arguments[arguments.length - 1];"
+                "navigator.serviceWorker.addEventListener('controllerchange', () => done(true));"
+                "navigator.serviceWorker.getRegistration().then((r) => r.update());")
+            self.open_page()
             self.assertEqual(self.driver.title, "Form1 nuova")
             caches = self.driver.execute_async_script(
                 "const done = arguments[arguments.length - 1]; caches.keys().then(done);")
