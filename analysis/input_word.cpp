@@ -1,10 +1,11 @@
 #include "analysis/input_word.hpp"
 
-#include <charconv>
+#include <fast_float/fast_float.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
-#include <limits>
 #include <system_error>
 
 namespace coincidenze {
@@ -52,43 +53,6 @@ struct Start {
     return start;
 }
 
-// Whether a numeral that no double can hold is too large rather than too
-// small: the decimal exponent of its first significant digit decides. Only
-// asked once the conversion has said the value is out of range, so the
-// numeral has a non-zero digit.
-[[nodiscard]] bool numeral_overflows(std::string_view numeral) {
-    std::size_t i = 0;
-    long long integer_digits = 0;  // from the first non-zero one
-    long long fraction_zeros = 0;  // before the first non-zero one
-    bool significant = false;
-    for (; i < numeral.size() && is_digit(numeral[i]); ++i) {
-        significant |= numeral[i] != '0';
-        integer_digits += significant ? 1 : 0;
-    }
-    if (i < numeral.size() && numeral[i] == '.') {
-        for (++i; i < numeral.size() && is_digit(numeral[i]); ++i) {
-            significant |= numeral[i] != '0';
-            fraction_zeros += significant ? 0 : 1;
-        }
-    }
-    long long exponent = 0;
-    bool exponent_negative = false;
-    if (i < numeral.size() && (numeral[i] == 'e' || numeral[i] == 'E')) {
-        ++i;
-        if (i < numeral.size() && (numeral[i] == '+' || numeral[i] == '-')) {
-            exponent_negative = numeral[i] == '-';
-            ++i;
-        }
-        // Saturated far beyond any double's exponent, and far below overflow.
-        constexpr long long saturation = 1'000'000'000'000LL;
-        for (; i < numeral.size() && is_digit(numeral[i]) && exponent < saturation; ++i) {
-            exponent = exponent * 10 + (numeral[i] - '0');
-        }
-    }
-    const long long magnitude = integer_digits > 0 ? integer_digits : -fraction_zeros;
-    return magnitude + (exponent_negative ? -exponent : exponent) > 0;
-}
-
 }  // namespace
 
 std::uint64_t mix_seed(std::uint64_t seed) {
@@ -108,9 +72,15 @@ double random_word_from_seed(std::uint64_t seed) {
 }
 
 double draw_random_word() {
+    // Clocks step coarsely in places: browsers round their timers to between
+    // 5 us and 100 ms, and Windows' system clock steps in 100 ns. Two draws
+    // within one step would reseed alike and repeat the word, so a reading
+    // that has not passed the last seed takes the seed after it.
+    static std::uint64_t last_seed = 0;
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
-    return random_word_from_seed(static_cast<std::uint64_t>(nanoseconds));
+    last_seed = std::max(static_cast<std::uint64_t>(nanoseconds), last_seed + 1);
+    return random_word_from_seed(last_seed);
 }
 
 double read_manual_word(std::string_view text) {
@@ -120,16 +90,13 @@ double read_manual_word(std::string_view text) {
     if (start.at == text.size() || !(is_digit(text[start.at]) || text[start.at] == '.')) {
         return 0.0;
     }
-    const char* const first = text.data() + start.at;
     double value = 0.0;
-    const auto [end, ec] =
-        std::from_chars(first, text.data() + text.size(), value, std::chars_format::general);
-    if (ec == std::errc::invalid_argument) {
+    // fast_float, unlike std::from_chars, takes a numeral out of a double's
+    // range to the infinity or the zero it rounds to rather than failing.
+    const fast_float::from_chars_result read =
+        fast_float::from_chars(text.data() + start.at, text.data() + text.size(), value);
+    if (read.ec != std::errc()) {
         return 0.0;  // a point with no digit beside it
-    }
-    if (ec == std::errc::result_out_of_range) {
-        const std::string_view numeral(first, static_cast<std::size_t>(end - first));
-        value = numeral_overflows(numeral) ? std::numeric_limits<double>::infinity() : 0.0;
     }
     return start.negative ? -value : value;
 }

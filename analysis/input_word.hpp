@@ -28,6 +28,9 @@ inline constexpr double largest_manual_word = 65535.0;
 [[nodiscard]] double random_word_from_seed(std::uint64_t seed);
 
 // Reseeds from the system clock's nanosecond reading and draws one word.
+// Where the clock has not moved past the last seed (a coarse clock, two
+// draws within one of its steps) the seed is the one after the last, so no
+// two draws share a seed.
 [[nodiscard]] double draw_random_word();
 
 // Reads `text` leniently as a decimal number; never fails. ASCII blanks are

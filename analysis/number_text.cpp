@@ -1,18 +1,11 @@
 #include "analysis/number_text.hpp"
 
-#include <array>
-#include <charconv>
+#include <fmt/format.h>
+
 #include <cmath>
+#include <iterator>
 
 namespace coincidenze {
-
-namespace {
-
-// The longest whole double in fixed notation is DBL_MAX: 309 digits, a sign
-// and room to spare. Shortest scientific forms are far shorter.
-constexpr std::size_t buffer_size = 330;
-
-}  // namespace
 
 void append_number_text(std::string& out, double value) {
     // The digits of whole words are 0 or 1: sixteen of them in every row,
@@ -29,16 +22,15 @@ void append_number_text(std::string& out, double value) {
         out += "nan";  // whatever its sign bit
         return;
     }
-    std::array<char, buffer_size> buffer;  // written by to_chars before it is read
-    char* const first = buffer.data();
-    char* const last = first + buffer.size();
-    // Fixed notation keeps a whole value in plain digits (1e20 would be
-    // "1e+20" in the shortest form); every other value takes its shortest form.
+    // Fixed notation with no fraction digits keeps a whole value in its exact
+    // plain digits (1e20 would be "1e+20" in the shortest form); every other
+    // value takes {fmt}'s shortest form.
     const bool whole = std::isfinite(value) && std::trunc(value) == value;
-    const std::to_chars_result result =
-        whole ? std::to_chars(first, last, value, std::chars_format::fixed)
-              : std::to_chars(first, last, value);
-    out.append(first, result.ptr);
+    if (whole) {
+        fmt::format_to(std::back_inserter(out), "{:.0f}", value);
+    } else {
+        fmt::format_to(std::back_inserter(out), "{}", value);
+    }
 }
 
 std::string number_text(double value) {

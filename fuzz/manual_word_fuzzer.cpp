@@ -1,9 +1,12 @@
 // libFuzzer target over the manual entry path: the bytes are the text typed
-// into the box, read with read_manual_word, judged by is_acceptable_manual_word
-// and analysed by analyse_word. Every expectation below is computed a second
-// way (glibc strtod, integer bit operations, std::to_string) rather than by
-// repeating the library's own double arithmetic.
+// into the box, as a front end hands it to read_manual_entry (UTF-8 mapped to
+// the ASCII the reading takes, then read_manual_word, digits_are_separated
+// and is_acceptable_manual_word), and the number is analysed by
+// analyse_word. Every expectation below is computed a second way (glibc
+// strtod, integer bit operations, std::to_string) rather than by repeating the
+// library's own double arithmetic.
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -14,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/entry_reading.hpp"
 #include "analysis/input_word.hpp"
 #include "analysis/word_analysis.hpp"
 
@@ -24,10 +28,15 @@ using coincidenze::byte_separator;
 using coincidenze::count_prefix;
 using coincidenze::digit_count;
 using coincidenze::digit_separator;
+using coincidenze::entry_for_reading;
 using coincidenze::input_prefix;
 using coincidenze::is_acceptable_manual_word;
+using coincidenze::ManualEntry;
 using coincidenze::mirror_pair_count;
+using coincidenze::read_manual_entry;
 using coincidenze::read_manual_word;
+using coincidenze::refusal_not_a_word;
+using coincidenze::refusal_separated_digits;
 using coincidenze::WordAnalysis;
 
 // libFuzzer records the input that led here; the message says which property broke.
@@ -285,6 +294,36 @@ void check_word(double y) {
     check_analysis(y);
 }
 
+// The text the reading takes: never longer than the entry (a digit or a
+// blank becomes one byte, a full-width form the shorter character it stands
+// for), UTF-8 where the entry is, and plain ASCII text without blanks other
+// than ' ' unchanged.
+void check_entry_for_reading(std::string_view text, const std::string& for_reading) {
+    require(for_reading.size() <= text.size(), "the text read is no longer than the entry");
+    if (is_valid_utf8(text)) {
+        require(is_valid_utf8(for_reading), "UTF-8 in, UTF-8 out");
+    }
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x20U && static_cast<unsigned char>(c) < 0x7FU;
+    });
+    if (plain) {
+        require(for_reading == text, "printable ASCII is read as it is");
+    }
+}
+
+// A refusal is one of the two, and only a whole number from 0 to 65535 goes
+// through.
+void check_entry(const ManualEntry& entry) {
+    if (entry.refusal) {
+        require(*entry.refusal == refusal_not_a_word || *entry.refusal == refusal_separated_digits,
+                "a refusal is one of the two warnings");
+        return;
+    }
+    const double y = entry.y;
+    require(y >= 0.0 && y <= 65535.0 && static_cast<double>(static_cast<std::uint32_t>(y)) == y,
+            "an entry that goes through is a whole number from 0 to 65535");
+}
+
 // A validator that accepted everything would make the UTF-8 checks vacuous.
 void check_validator() {
     require(is_valid_utf8(count_prefix), "validator accepts the degree sign");
@@ -307,9 +346,14 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-    const double y = read_manual_word(text);
-    check_reading(text, y);
+    const std::string for_reading = entry_for_reading(text);
+    check_entry_for_reading(text, for_reading);
+    const double y = read_manual_word(for_reading);
+    check_reading(for_reading, y);
     check_word(y);
+    const ManualEntry entry = read_manual_entry(text);
+    require(entry.y == y, "the entry's number is the reading of its text");
+    check_entry(entry);
 
     // The same bytes as a raw double reach inputs no typed text produces:
     // subnormals, NaN payloads, values with every exponent.

@@ -34,6 +34,16 @@ declare -A groups=(
     # source): the MinGW-w64 compiler, the installer, the icon, and Wine to
     # run the tests and the installer.
     [windows]="perl g++-mingw-w64-x86-64-posix nsis librsvg2-bin icoutils wine wine64"
+    # WebAssembly, besides all of the Build-Depends (the analysis' header-only
+    # libraries and Unicode data; libgtest-dev brings GoogleTest's source, built
+    # for WebAssembly): Debian's emscripten, and node to run its tests
+    [web]="emscripten nodejs"
+    # the page's tests: Debian's Chromium driven by python3-selenium
+    [browser]="chromium chromium-driver python3-selenium"
+    # npm, which fetches the axe-core that tests/web/package-lock.json pins;
+    # asked for only where no npm is installed, since a node from elsewhere
+    # carries its own, which Debian's would conflict with
+    [npm]="npm"
 )
 
 wanted=()
@@ -49,8 +59,8 @@ add_group() {
 }
 
 # Which Build-Depends are wanted: none, nocheck (without the test-only
-# ones) or all. The package build runs the tests and the Windows build
-# builds them, so both want all.
+# ones) or all. The package build runs the tests, and the Windows and web
+# builds build them, so all three want all.
 build_deps=none
 for group in "$@"; do
     case "$group" in
@@ -58,7 +68,7 @@ for group in "$@"; do
             [[ "$build_deps" == all ]] || build_deps=nocheck
             continue
             ;;
-        test | package | windows) build_deps=all ;;
+        test | package | windows | web) build_deps=all ;;
     esac
     [[ "$group" == test || "$group" == package ]] && continue
     [[ -n "${groups[$group]+x}" ]] || { echo "install-deps: unknown group '$group'" >&2; exit 2; }

@@ -18,7 +18,7 @@ shellcheck -x "${shell_scripts[@]}"
 [[ -f build/default/compile_commands.json ]] || cmake --preset default >/dev/null
 # Generated Qt sources must exist before clang-tidy reads the includes.
 cmake --build --preset default >/dev/null
-mapfile -t units < <(git ls-files 'analysis/*.cpp' 'window/*.cpp' 'tests/*.cpp' 'bench/*.cpp')
+mapfile -t units < <(git ls-files 'analysis/*.cpp' 'layout/*.cpp' 'window/*.cpp' 'tests/*.cpp' 'bench/*.cpp')
 echo "lint: clang-tidy on ${#units[@]} translation units"
 run-clang-tidy -quiet -p build/default "${units[@]/#/$root/}" >build/default/clang-tidy.log 2>&1 || {
     grep -E 'warning:|error:' -A3 build/default/clang-tidy.log | head -n 80

@@ -16,10 +16,10 @@
 #include <QtTest>
 #include <memory>
 
+#include "layout/form1_layout.hpp"
 #include "tests/support/form1_support.hpp"
 #include "tests/support/window_test.hpp"
 #include "window/form1.hpp"
-#include "window/form1_layout.hpp"
 
 using coincidenze::Form1;
 using namespace coincidenze::testing_support;

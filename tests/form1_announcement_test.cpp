@@ -19,11 +19,11 @@
 #include <memory>
 #include <vector>
 
+#include "layout/form1_layout.hpp"
 #include "tests/support/form1_support.hpp"
 #include "tests/support/window_test.hpp"
 #include "window/cycle_announcer.hpp"
 #include "window/form1.hpp"
-#include "window/form1_layout.hpp"
 
 using coincidenze::Form1;
 using namespace coincidenze::testing_support;

@@ -21,13 +21,13 @@
 #include <string>
 #include <string_view>
 
+#include "layout/form1_layout.hpp"
+#include "layout/text_contrast.hpp"
 #include "tests/support/colour.hpp"
 #include "tests/support/form1_support.hpp"
 #include "tests/support/window_test.hpp"
 #include "window/entry_guard.hpp"
 #include "window/form1.hpp"
-#include "window/form1_layout.hpp"
-#include "window/text_contrast.hpp"
 
 #ifdef Q_OS_WIN
 #include <windows.h>

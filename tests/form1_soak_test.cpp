@@ -38,13 +38,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "layout/form1_layout.hpp"
 #include "tests/soak_entries.hpp"
 #include "tests/support/entry_model.hpp"
 #include "tests/support/form1_support.hpp"
 #include "tests/support/window_test.hpp"
 #include "window/entry_guard.hpp"
 #include "window/form1.hpp"
-#include "window/form1_layout.hpp"
 
 // Under AddressSanitizer the resident size counts shadow memory and the
 // quarantine of freed blocks, so a growth bound on it says nothing; there

@@ -17,9 +17,9 @@
 #include <xcb/xcb.h>
 #endif
 
+#include "layout/form1_layout.hpp"
 #include "tests/support/form1_support.hpp"
 #include "tests/support/window_test.hpp"
-#include "window/form1_layout.hpp"
 #include "window/outside_destroy_watch.hpp"
 
 using namespace coincidenze;

@@ -9,10 +9,10 @@
 #include <QWindow>
 #include <QtTest>
 
+#include "layout/form1_layout.hpp"
 #include "tests/support/form1_support.hpp"
 #include "tests/support/window_test.hpp"
 #include "window/form1.hpp"
-#include "window/form1_layout.hpp"
 
 using namespace coincidenze;
 using namespace coincidenze::testing_support;

@@ -236,6 +236,24 @@ TEST(RandomWord, NeighbouringClockReadingsGiveUnrelatedWords) {
     EXPECT_GE(words.size(), 990U);
 }
 
+TEST(RandomWord, QuickDrawsAreNewDrawsOnACoarseClock) {
+    // A thousand draws in a row take far less than one step of a browser's
+    // clock (node's reads whole milliseconds): each must still be a draw of
+    // its own, not the last word again. By chance alone about eight words of
+    // a thousand repeat one drawn before, and a repeat right after is rare.
+    std::set<double> words;
+    int equal_neighbours = 0;
+    double previous = -1.0;
+    for (int i = 0; i < 1000; ++i) {
+        const double word = draw_random_word();
+        equal_neighbours += word == previous ? 1 : 0;
+        previous = word;
+        words.insert(word);
+    }
+    EXPECT_LE(equal_neighbours, 2);
+    EXPECT_GE(words.size(), 970U);
+}
+
 TEST(RandomWord, DrawFromClockIsAWord) {
     for (int i = 0; i < 1000; ++i) {
         const double y = choose_input_word(InputMode::Random, "123");

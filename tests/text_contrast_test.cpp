@@ -1,4 +1,4 @@
-#include "window/text_contrast.hpp"
+#include "layout/text_contrast.hpp"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +59,59 @@ TEST(Contrast, DarkBackgroundAgreesWithTheContrastsEverywhere) {
                 EXPECT_EQ(is_dark_background(background),
                           contrast_ratio(white, background) > contrast_ratio(black, background))
                     << std::hex << background;
+            }
+        }
+    }
+}
+
+struct HslCase {
+    const char* name;
+    Rgb colour;
+    Hsl hsl;
+};
+
+class HslForm : public testing::TestWithParam<HslCase> {};
+
+TEST_P(HslForm, MatchesTheDefinitionAndRoundTrips) {
+    const HslCase& c = GetParam();
+    const Hsl hsl = to_hsl(c.colour);
+    EXPECT_NEAR(hsl.hue, c.hsl.hue, 1e-9);
+    EXPECT_NEAR(hsl.saturation, c.hsl.saturation, 1e-9);
+    EXPECT_NEAR(hsl.lightness, c.hsl.lightness, 1e-9);
+    EXPECT_EQ(to_rgb(c.hsl), c.colour) << std::hex << to_rgb(c.hsl);
+}
+
+// The six corners of the colour wheel, the greys and the layout's own
+// colours, worked out from HSL's definition.
+INSTANTIATE_TEST_SUITE_P(
+    Table, HslForm,
+    testing::Values(
+        HslCase{"Red", 0xFF0000, {0.0, 1.0, 0.5}}, HslCase{"Yellow", 0xFFFF00, {60.0, 1.0, 0.5}},
+        HslCase{"Green", 0x00FF00, {120.0, 1.0, 0.5}}, HslCase{"Cyan", cyan, {180.0, 1.0, 0.5}},
+        HslCase{"Blue", blue, {240.0, 1.0, 0.5}}, HslCase{"Magenta", 0xFF00FF, {300.0, 1.0, 0.5}},
+        HslCase{"Black", black, {0.0, 0.0, 0.0}}, HslCase{"White", white, {0.0, 0.0, 1.0}},
+        HslCase{"MidGrey", 0x808080, {0.0, 0.0, 128.0 / 255.0}},
+        HslCase{"Orange", orange, {60.0 * 128.0 / 255.0, 1.0, 0.5}},
+        HslCase{"DarkRed", 0x800000, {0.0, 1.0, 64.0 / 255.0}},
+        // A pale, partly saturated colour: chroma 0.4 at lightness 0.7.
+        HslCase{"PaleViolet", 0x9966CC, {270.0, 0.5, 0.6}}),
+    testing_support::CaseName{});
+
+// Colours across the whole cube (every third level of each channel, both
+// ends included) come back from their HSL form, and the form agrees with the
+// support's own arithmetic for hue and lightness.
+TEST(HslForm, ColoursRoundTrip) {
+    for (Rgb r = 0; r <= 0xFF; r += 3) {
+        for (Rgb g = 0; g <= 0xFF; g += 3) {
+            for (Rgb b = 0; b <= 0xFF; b += 3) {
+                const Rgb colour = (r << 16U) | (g << 8U) | b;
+                const Hsl hsl = to_hsl(colour);
+                ASSERT_EQ(to_rgb(hsl), colour) << std::hex << colour;
+                ASSERT_NEAR(hsl.lightness, hsl_lightness(colour), 1e-12) << std::hex << colour;
+                if (hsl.saturation > 0.0) {
+                    const double turned = std::abs(hsl.hue - hue_degrees(colour));
+                    ASSERT_LE(std::min(turned, 360.0 - turned), 2.0) << std::hex << colour;
+                }
             }
         }
     }

@@ -94,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                     InputTextCase{"Negative", -12.0, "-12"}, InputTextCase{"Half", 5.5, "5.5"},
                     InputTextCase{"NegativeFraction", -0.25, "-0.25"},
                     InputTextCase{"ShortestNotExpanded", 0.1, "0.1"},
+                    InputTextCase{"TenThousandthsStayFixed", 0.0003, "0.0003"},
                     InputTextCase{"TinyIsScientific", 1e-7, "1e-07"},
                     InputTextCase{"Subnormal", 5e-324, "5e-324"},
                     InputTextCase{"WholeAboveInt64", 1e20, "100000000000000000000"},

@@ -21,17 +21,17 @@
 #include <algorithm>
 #include <string>
 
+#include "analysis/entry_reading.hpp"
 #include "analysis/input_word.hpp"
 #include "analysis/word_analysis.hpp"
+#include "layout/text_contrast.hpp"
 #include "window/cycle_announcer.hpp"
 #include "window/entry_guard.hpp"
-#include "window/entry_text.hpp"
 #include "window/high_contrast.hpp"
 #include "window/option_group_keys.hpp"
 #include "window/outside_destroy_watch.hpp"
 #include "window/qt_private.hpp"
 #include "window/text_box.hpp"
-#include "window/text_contrast.hpp"
 
 namespace coincidenze {
 
@@ -278,18 +278,16 @@ void Form1::form_load() {
 }
 
 void Form1::form_Click() {
-    const InputMode mode = m_option2->isChecked() ? InputMode::Manual : InputMode::Random;
-    const std::string entry = entry_for_reading(m_text1->text());
-    const double y = choose_input_word(mode, entry);
-    if (mode == InputMode::Manual) {
-        if (digits_are_separated(entry)) {
-            refuse_separated_digits();
+    double y = 0.0;
+    if (m_option2->isChecked()) {
+        const ManualEntry entry = read_manual_entry(m_text1->text().toStdString());
+        if (entry.refusal) {
+            refuse_manual_entry(*entry.refusal);
             return;
         }
-        if (!is_acceptable_manual_word(y)) {
-            refuse_manual_entry();
-            return;
-        }
+        y = entry.y;
+    } else {
+        y = draw_random_word();
     }
     const WordAnalysis analysis = analyse_word(y);
     set_caption(label21_row, QString::fromUtf8(analysis.count_text));
@@ -310,17 +308,8 @@ void Form1::set_caption(std::size_t row, const QString& text) {
     }
 }
 
-void Form1::refuse_manual_entry() {
-    open_warning(tr("Valore non accettato"), tr("Y deve essere un numero intero da 0 a 65535."),
-                 true);
-}
-
-void Form1::refuse_separated_digits() {
-    open_warning(tr("Valore non accettato"),
-                 tr("Y deve essere un numero intero da 0 a 65535, scritto con le sole cifre: "
-                    "senza punto delle migliaia, virgola o spazi tra le cifre. Mille, per "
-                    "esempio, si scrive 1000 e non 1.000."),
-                 true);
+void Form1::refuse_manual_entry(const Refusal& refusal) {
+    open_warning(qt_text(refusal.title), qt_text(refusal.message), true);
 }
 
 void Form1::refuse_long_entry() {

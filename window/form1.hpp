@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "window/form1_layout.hpp"
+#include "layout/form1_layout.hpp"
 
 class QButtonGroup;
 class QLabel;
@@ -16,6 +16,8 @@ class QScrollArea;
 class QTimer;
 
 namespace coincidenze {
+
+struct Refusal;
 
 class CycleAnnouncer;
 
@@ -77,8 +79,7 @@ class Form1 final : public QWidget {
 
     // Sets a label's text and, for an auto-sized label, fits its box to it.
     void set_caption(std::size_t row, const QString& text);
-    void refuse_manual_entry();
-    void refuse_separated_digits();
+    void refuse_manual_entry(const Refusal& refusal);
     void refuse_long_entry();
     void open_warning(const QString& title, const QString& text, bool select_entry);
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "window/text_contrast.hpp"
+#include "layout/text_contrast.hpp"
 
 namespace coincidenze::testing_support {
 

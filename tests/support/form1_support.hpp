@@ -25,10 +25,10 @@
 #include <memory>
 #include <string_view>
 
+#include "layout/form1_layout.hpp"
+#include "layout/text_contrast.hpp"
 #include "tests/support/word_model.hpp"
 #include "window/form1.hpp"
-#include "window/form1_layout.hpp"
-#include "window/text_contrast.hpp"
 
 namespace coincidenze::testing_support {
 

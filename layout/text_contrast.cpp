@@ -1,6 +1,5 @@
-#include "window/text_contrast.hpp"
+#include "layout/text_contrast.hpp"
 
-#include <QColor>
 #include <algorithm>
 #include <cmath>
 
@@ -16,7 +15,62 @@ namespace {
     return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
 }
 
+// One channel, 0 to 1, of the colour of hue `hue` with the given chroma
+// limits: the usual piecewise-linear HSL curve, `shift` turning the hue to
+// the channel's (120 degrees for red, 0 for green, -120 for blue).
+[[nodiscard]] double hsl_channel(double hue, double low, double high, double shift) {
+    const double h = std::fmod(hue + shift + 360.0, 360.0);
+    if (h < 60.0) {
+        return low + (high - low) * h / 60.0;
+    }
+    if (h < 180.0) {
+        return high;
+    }
+    if (h < 240.0) {
+        return low + (high - low) * (240.0 - h) / 60.0;
+    }
+    return low;
+}
+
+[[nodiscard]] Rgb level(double value) {
+    return static_cast<Rgb>(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
+}
+
 }  // namespace
+
+Hsl to_hsl(Rgb colour) {
+    const double r = channel(colour, 16);
+    const double g = channel(colour, 8);
+    const double b = channel(colour, 0);
+    const double high = std::max({r, g, b});
+    const double low = std::min({r, g, b});
+    const double chroma = high - low;
+    Hsl hsl;
+    hsl.lightness = (high + low) / 2.0;
+    if (chroma == 0.0) {
+        return hsl;
+    }
+    hsl.saturation = chroma / (1.0 - std::abs(2.0 * hsl.lightness - 1.0));
+    double sector = 0.0;
+    if (high == r) {
+        sector = std::fmod((g - b) / chroma + 6.0, 6.0);
+    } else if (high == g) {
+        sector = (b - r) / chroma + 2.0;
+    } else {
+        sector = (r - g) / chroma + 4.0;
+    }
+    hsl.hue = sector * 60.0;
+    return hsl;
+}
+
+Rgb to_rgb(const Hsl& colour) {
+    const double chroma = (1.0 - std::abs(2.0 * colour.lightness - 1.0)) * colour.saturation;
+    const double low = colour.lightness - chroma / 2.0;
+    const double high = low + chroma;
+    return (level(hsl_channel(colour.hue, low, high, 120.0)) << 16U) |
+           (level(hsl_channel(colour.hue, low, high, 0.0)) << 8U) |
+           level(hsl_channel(colour.hue, low, high, -120.0));
+}
 
 double relative_luminance(Rgb colour) {
     return 0.2126 * linear(channel(colour, 16)) + 0.7152 * linear(channel(colour, 8)) +
@@ -53,14 +107,14 @@ Rgb readable_text_colour(Rgb designed, Rgb background) {
     // Each channel grows with the lightness for a fixed hue and saturation,
     // and so does the luminance of the rounded colour: halving finds the
     // least lightness that reads.
-    const QColor hsl = QColor::fromRgb(designed).toHsl();
-    const auto with_lightness = [&hsl](float lightness) {
-        return QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), lightness).rgb() & 0xFFFFFFU;
+    const Hsl hsl = to_hsl(designed);
+    const auto with_lightness = [&hsl](double lightness) {
+        return to_rgb({.hue = hsl.hue, .saturation = hsl.saturation, .lightness = lightness});
     };
-    float dim = hsl.lightnessF();
-    float bright = 1.0F;
+    double dim = hsl.lightness;
+    double bright = 1.0;
     for (int step = 0; step < 40; ++step) {
-        const float middle = (dim + bright) / 2.0F;
+        const double middle = (dim + bright) / 2.0;
         if (contrast_ratio(with_lightness(middle), background) >= minimum_text_contrast) {
             bright = middle;
         } else {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "window/text_contrast.hpp"
+#include "layout/text_contrast.hpp"
 
 namespace coincidenze {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 // The rule that keeps the layout's fixed text colours legible on any window
-// background. Plain RGB in and out; QColor does the HSL arithmetic, which
-// needs no application object, so plain unit tests reach it.
+// background, for the window and the page alike: plain RGB in and out, no
+// toolkit.
 namespace coincidenze {
 
 // An RGB colour, 0xRRGGBB.
@@ -18,6 +18,21 @@ inline constexpr double minimum_text_contrast = 4.5;
 
 // WCAG 2 contrast ratio, 1 (equal luminance) to 21 (black on white).
 [[nodiscard]] double contrast_ratio(Rgb first, Rgb second);
+
+// A colour in HSL terms: hue in degrees, 0 up to 360; saturation and
+// lightness 0 to 1.
+struct Hsl {
+    double hue = 0.0;
+    double saturation = 0.0;
+    double lightness = 0.0;
+};
+
+// The HSL form of `colour`; a grey has hue and saturation 0.
+[[nodiscard]] Hsl to_hsl(Rgb colour);
+
+// The RGB colour nearest to `colour`, each channel rounded to the nearest of
+// its 256 levels.
+[[nodiscard]] Rgb to_rgb(const Hsl& colour);
 
 // A background is dark when white text would stand out on it more than
 // black text: below a luminance of about 0.18.

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the page if needed and serves it on http://127.0.0.1:8000/ with
+# Python's http.server, until stopped with Ctrl+C.
+# Usage: scripts/serve-web.sh [port]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+port="${1:-8000}"
+
+index="$(bash "$root/scripts/build-web.sh" | tail -n 1)"
+site="$(dirname "$index")"
+echo "The page: http://127.0.0.1:$port/ (Ctrl+C stops the server)"
+exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"

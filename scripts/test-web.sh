@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The page's tests: installs what is missing, builds the web preset
+# (warnings are errors) and runs its tests: the analysis under node, then
+# the page in Debian's Chromium, headless (label browser).
+# Usage: scripts/test-web.sh [ctest arguments...]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+bash scripts/install-deps.sh web browser
+command -v npm >/dev/null || bash scripts/install-deps.sh npm
+cmake --preset web
+cmake --build --preset web -j2
+ctest --preset web --output-on-failure "$@"

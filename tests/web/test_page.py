@@ -1,0 +1,599 @@
+"""The page in Debian's Chromium, headless, driven as its users drive it:
+mouse, touch and keyboard on the served page. Captions are checked against
+the independent model in support/word_model.py, places against the window's
+layout table."""
+
+import json
+import os
+import shutil
+import tempfile
+import time
+import unittest
+
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+from support import word_model
+from support.contrast import contrast, parse_rgb
+from support.page import AXE, PageCase, Server, pixels, start_chromium
+
+LEAST_CONTRAST = 4.5
+
+
+class StartAndLayout(PageCase):
+    def test_start_is_random_mode_with_the_input_line_alone(self):
+        self.assertEqual(self.driver.title, self.table["title"])
+        self.assertTrue(self.element("Option1").is_selected())
+        self.assertFalse(self.element("Option2").is_selected())
+        self.assertEqual(self.element("Text1").get_attribute("value"), "")
+        for empty in ("Label1", "Label3", "Label5"):
+            self.assertEqual(self.text(empty), "", empty)
+        self.assertEqual(self.text("Label21"), word_model.COUNT_AT_START)
+        self.assertEqual(self.text("Label4"), word_model.INPUT_PREFIX)
+
+    def test_every_control_sits_at_its_table_place(self):
+        for row in self.table["controls"]:
+            with self.subTest(control=row["name"]):
+                rect = self.rect(self.box_element(row))
+                box = row["box"]
+                self.assertAlmostEqual(rect["left"], pixels(box["left"]), delta=0.5)
+                self.assertAlmostEqual(rect["top"], pixels(box["top"]), delta=0.5)
+                if row["auto_size"] == "fixed":
+                    self.assertAlmostEqual(rect["width"], pixels(box["width"]), delta=0.5)
+                    self.assertAlmostEqual(rect["height"], pixels(box["height"]), delta=0.5)
+                elif row["kind"] == "label":
+                    # Fits its text, never smaller than its empty box.
+                    self.assertGreaterEqual(rect["width"] + 0.5, pixels(box["width"]))
+                    self.assertGreaterEqual(rect["height"] + 0.5, pixels(box["height"]))
+                else:
+                    # Input controls keep their height and grow rightwards only.
+                    self.assertAlmostEqual(rect["height"], pixels(box["height"]), delta=0.5)
+                    self.assertGreaterEqual(rect["width"] + 0.5, pixels(box["width"]))
+
+    def test_labels_show_the_table_texts_fonts_and_colours(self):
+        for row in self.rows("label"):
+            with self.subTest(label=row["name"]):
+                style = self.js("const s = getComputedStyle(document.getElementById(arguments[0]));"
+                                "return {family: s.fontFamily, size: s.fontSize, weight: s.fontWeight,"
+                                " colour: s.color, space: s.whiteSpace};", row["name"])
+                families = [f.strip().strip('"') for f in style["family"].split(",")]
+                self.assertEqual(families, [self.table["font_family"], "sans-serif"])
+                # CSS points at 96 CSS pixels an inch, as the window at 96 dpi.
+                self.assertAlmostEqual(float(style["size"][:-2]), row["font"]["points"] * 96 / 72,
+                                       delta=0.01)
+                self.assertEqual(int(style["weight"]) >= 700, row["font"]["bold"])
+                if row["colour"] is not None:
+                    self.assertEqual(parse_rgb(style["colour"]), (row["colour"] >> 16,
+                                                                  (row["colour"] >> 8) & 0xFF,
+                                                                  row["colour"] & 0xFF))
+                if row["name"] != "Label4":
+                    self.assertEqual(self.text(row["name"]), row["text"])
+                # Blanks inside a text are kept, as in the title's ten.
+                self.assertIn(style["space"], ("pre", "pre-wrap"))
+
+    def test_fixed_labels_wrap_inside_their_box_and_auto_sized_ones_keep_one_line(self):
+        title = self.rect("Label14")
+        line = self.js("return parseFloat(getComputedStyle(document.getElementById('Label14'))"
+                       ".lineHeight) || 0") or 20
+        self.assertGreater(title["height"], line)  # the title wraps
+        self.mouse_clicks(1)
+        row = self.rect("Label1")
+        self.assertLess(row["height"], 2 * pixels(360))  # the digit row stays one line
+        self.assertGreater(row["width"], pixels(105) * 10)
+
+    def test_labels_take_no_focus_and_text1_is_named_after_its_caption(self):
+        for row in self.rows("label"):
+            with self.subTest(label=row["name"]):
+                self.assertEqual(self.js("return document.getElementById(arguments[0]).tabIndex",
+                                         row["name"]), -1)
+        label = self.js("const ids = document.getElementById('Text1')"
+                        ".getAttribute('aria-labelledby').split(' ');"
+                        "return ids.map((id) => document.getElementById(id).textContent).join(' ')")
+        self.assertEqual(label, "Y (manuale)")
+        self.assertEqual(self.element("Text1").get_attribute("type"), "text")
+
+    def test_descriptions_are_the_table_s(self):
+        for row in self.table["controls"]:
+            if not row["description"]:
+                continue
+            with self.subTest(control=row["name"]):
+                described = self.js(
+                    "const ids = document.getElementById(arguments[0])"
+                    ".getAttribute('aria-describedby').split(' ');"
+                    "return ids.map((id) => document.getElementById(id).textContent).join(' ')",
+                    row["name"])
+                self.assertEqual(described, row["description"])
+        group = self.js("return document.getElementById('Option1').closest('[role=radiogroup]')"
+                        ".getAttribute('aria-label')")
+        self.assertEqual(group, self.table["group_purpose"])
+
+
+class ClickCycles(PageCase):
+    CASES = [
+        # name, how many presses, double-clicks, touch
+        ("single_click", 1, False, False),
+        ("double_click", 1, True, False),
+        ("ten_quick_clicks", 10, False, False),
+        ("single_tap", 1, False, True),
+        ("double_tap", 2, False, True),
+    ]
+
+    def test_every_press_and_release_on_a_blank_point_is_one_cycle(self):
+        for name, presses, double, touch in self.CASES:
+            with self.subTest(name):
+                self.open_page()
+                self.count_cycles()
+                if touch:
+                    self.taps(presses)
+                else:
+                    self.mouse_clicks(presses, double=double)
+                expected = presses * (2 if double else 1)
+                self.assertEqual(self.cycles(), expected)
+                self.assertIsNotNone(word_model.word_shown(self.captions()), self.captions())
+
+    def test_a_double_tap_gesture_on_a_phone_is_two_cycles(self):
+        # Chromium's own gesture of two quick taps, on an emulated phone:
+        # the page takes it as two taps, not as one gesture. (Chromium does
+        # not zoom a page laid out to the device's width on a double tap;
+        # touch-action: manipulation asks the same of other browsers.)
+        self.cdp("Emulation.setDeviceMetricsOverride",
+                 {"width": 360, "height": 640, "deviceScaleFactor": 2, "mobile": True})
+        self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        try:
+            self.open_page()
+            self.count_cycles()
+            self.cdp("Input.synthesizeTapGesture",
+                     {"x": 100, "y": 400, "tapCount": 2, "gestureSourceType": "touch"})
+            self.assertEqual(self.cycles(), 2)
+            self.assertIsNotNone(word_model.word_shown(self.captions()))
+        finally:
+            self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": False})
+            self.cdp("Emulation.clearDeviceMetricsOverride")
+
+    def test_a_press_on_a_label_or_a_control_starts_nothing(self):
+        for row in self.table["controls"]:
+            target = self.box_element(row)
+            with self.subTest(control=row["name"]):
+                self.open_page()
+                self.count_cycles()
+                self.mouse_clicks(1, at=self.centre_of(target))
+                self.taps(1, at=self.centre_of(target))
+                self.assertEqual(self.cycles(), 0)
+
+    def test_a_press_and_release_that_do_not_both_fall_on_blank_points_start_nothing(self):
+        blank = self.blank_point()
+        label = self.centre_of("Label2")
+        for name, down, up in (("blank_to_label", blank, label), ("label_to_blank", label, blank)):
+            with self.subTest(name):
+                self.open_page()
+                self.count_cycles()
+                self.drag(down, up)
+                self.assertEqual(self.cycles(), 0)
+
+    def test_only_the_primary_button_clicks(self):
+        from selenium.webdriver.common.actions.mouse_button import MouseButton
+        self.count_cycles()
+        for button in (MouseButton.RIGHT, MouseButton.MIDDLE):
+            with self.subTest(button=button):
+                self.press_button(button)
+        self.assertEqual(self.cycles(), 0)
+
+    def test_a_click_on_a_blank_point_leaves_the_focus_where_it_is(self):
+        self.element("Text1").click()
+        self.mouse_clicks(1)
+        self.assertEqual(self.focused_id(), "Text1")
+
+    def test_random_words_differ_even_when_the_clock_stands_still(self):
+        # A clock frozen for the whole page: every draw reads the same time.
+        self.cdp("Page.addScriptToEvaluateOnNewDocument", {"source":
+                 "Date.now = () => 1765500000000; performance.now = () => 1000;"})
+        self.open_page()
+        words = []
+        for _ in range(10):
+            self.mouse_clicks(1)
+            word = word_model.word_shown(self.captions())
+            self.assertIsNotNone(word, self.captions())
+            self.assertLessEqual(word, 65534)
+            words.append(word)
+        self.assertEqual(len(set(words)), len(words), words)
+
+    # -- helpers ---------------------------------------------------------------
+
+    def drag(self, down, up):
+        from selenium.webdriver.common.actions.action_builder import ActionBuilder
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(*down).pointer_down()
+        actions.pointer_action.move_to_location(*up).pointer_up()
+        actions.perform()
+
+    def press_button(self, button):
+        from selenium.webdriver.common.actions.action_builder import ActionBuilder
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(*self.blank_point())
+        actions.pointer_action.pointer_down(button).pointer_up(button)
+        actions.perform()
+
+
+class ManualEntries(PageCase):
+    # The entry as typed, and the Y it stands for, or None where the page
+    # must refuse it. The Y column is the reading as an Italian user means it.
+    ENTRIES = [
+        ("empty", "", 0),
+        ("zero", "0", 0),
+        ("byte_of_ones", "255", 255),
+        ("top_and_bottom_digit", "32769", 32769),
+        ("largest_word", "65535", 65535),
+        ("leading_blanks", "   42", 42),
+        ("digits_then_letters", "12abc", 12),
+        ("letters_alone", "abc", 0),
+        ("decimal_point_zero", "8.0", 8),
+        ("exponent", "1e3", 1000),
+        ("arabic_indic_digits", "\u0661\u0662", 12),
+        ("full_width_digits", "\uff16\uff15\uff15\uff13\uff15", 65535),
+        ("devanagari_digits", "\u0968\u096b\u096b", 255),
+        ("no_break_space_before", "\u00a07", 7),
+        ("italian_thousands_point", "1.000", None),
+        ("italian_decimal_comma", "2,5", None),
+        ("blank_between_thousands", "1 000", None),
+        ("no_break_space_between_thousands", "65\u00a0535", None),
+        ("apostrophe_between_thousands", "1'000", None),
+        ("above_the_word", "65536", None),
+        ("negative", "-1", None),
+        ("fraction", "5.5", None),
+    ]
+
+    def test_manual_entries_show_the_model_s_captions_or_are_refused(self):
+        for name, entry, word in self.ENTRIES:
+            with self.subTest(name):
+                self.open_page()
+                self.choose_manual()
+                self.type_entry(entry)
+                before = self.captions()
+                self.mouse_clicks(1)
+                if word is None:
+                    self.assertTrue(self.refusal_open())
+                    self.assertEqual(self.text("refusal-title"), word_model.REFUSAL_TITLE)
+                    self.assertIn("65535", self.text("refusal-message"))
+                    self.assertEqual(self.captions(), before)
+                else:
+                    self.assertFalse(self.refusal_open())
+                    self.assertEqual(self.captions(), word_model.captions_of(word))
+
+    def test_each_result_is_announced_once(self):
+        self.choose_manual()
+        self.type_entry("255")
+        self.js("window.announced = []; new MutationObserver(() => window.announced.push("
+                "document.getElementById('announcer').textContent))"
+                ".observe(document.getElementById('announcer'), {childList: true, subtree: true,"
+                " characterData: true});")
+        self.mouse_clicks(1)
+        time.sleep(0.1)
+        announced = self.js("return window.announced")
+        self.assertEqual(len(announced), 1, announced)
+        for caption in word_model.captions_of(255):
+            self.assertIn(caption, announced[0])
+        live = self.js("const a = document.getElementById('announcer');"
+                       "return [a.getAttribute('role'), a.getAttribute('aria-live')]")
+        self.assertIn(live, (["status", None], [None, "polite"], ["status", "polite"]))
+
+
+class RefusalDialog(PageCase):
+    def refuse(self, entry="1.000"):
+        self.choose_manual()
+        self.type_entry(entry)
+        self.mouse_clicks(1)
+        self.assertTrue(self.refusal_open())
+
+    def test_the_refusal_is_modal_and_blocks_clicks(self):
+        self.refuse()
+        self.assertTrue(self.js("return document.getElementById('refusal').matches(':modal')"))
+        self.assertEqual(self.js("return document.activeElement.closest('dialog').id"), "refusal")
+        self.count_cycles()
+        self.mouse_clicks(2)
+        self.assertEqual(self.cycles(), 0)
+        self.assertTrue(self.refusal_open())
+
+    def test_closing_the_refusal_returns_to_text1_selected_and_runs_no_cycle(self):
+        for name, close in (("enter", Keys.ENTER), ("escape", Keys.ESCAPE), ("space", Keys.SPACE),
+                            ("ok_button", None)):
+            with self.subTest(name):
+                self.open_page()
+                self.refuse("2,5")
+                before = self.captions()
+                self.count_cycles()
+                if close is None:
+                    self.driver.find_element("css selector", "#refusal button").click()
+                else:
+                    self.keys(close)
+                WebDriverWait(self.driver, 5).until(lambda d: not self.refusal_open())
+                WebDriverWait(self.driver, 5).until(lambda d: self.focused_id() == "Text1")
+                selection = self.js("const b = document.getElementById('Text1');"
+                                    "return [b.selectionStart, b.selectionEnd, b.value.length]")
+                self.assertEqual(selection, [0, 3, 3])
+                self.assertEqual(self.cycles(), 0)
+                self.assertEqual(self.captions(), before)
+
+    def test_enter_in_text1_opens_the_refusal_and_leaves_it_open(self):
+        self.choose_manual()
+        self.element("Text1").click()
+        self.keys("1.000", Keys.ENTER)
+        time.sleep(0.2)
+        self.assertTrue(self.refusal_open())
+        self.keys(Keys.ENTER)
+        WebDriverWait(self.driver, 5).until(lambda d: not self.refusal_open())
+        self.assertEqual(self.element("Text1").get_attribute("value"), "1.000")
+
+
+class Keyboard(PageCase):
+    def test_tab_order_is_text1_then_the_group(self):
+        # Nothing before Text1 and nothing after the group takes the focus:
+        # past either end, Tab leaves the page.
+        self.element("Text1").click()
+        self.shift_tab()
+        self.assertEqual(self.js("return document.activeElement === document.body"), True)
+        self.element("Text1").click()
+        self.keys(Keys.TAB)
+        self.assertEqual(self.focused_id(), "Option1")  # the group's selected button
+        self.keys(Keys.TAB)
+        self.assertEqual(self.js("return document.activeElement === document.body"), True)
+        self.element("Option1").click()
+        self.shift_tab()
+        self.assertEqual(self.focused_id(), "Text1")
+
+    # From the selected button, a key: the button selected and focused then.
+    # Top to bottom the group is Man. (Option2), Cas. (Option1); past either
+    # end the selection wraps.
+    ARROWS = [
+        ("down_from_bottom_wraps_to_top", "Option1", Keys.DOWN, "Option2"),
+        ("right_from_bottom_wraps_to_top", "Option1", Keys.RIGHT, "Option2"),
+        ("up_from_bottom", "Option1", Keys.UP, "Option2"),
+        ("left_from_bottom", "Option1", Keys.LEFT, "Option2"),
+        ("down_from_top", "Option2", Keys.DOWN, "Option1"),
+        ("up_from_top_wraps_to_bottom", "Option2", Keys.UP, "Option1"),
+        ("left_from_top_wraps_to_bottom", "Option2", Keys.LEFT, "Option1"),
+    ]
+
+    def test_arrow_keys_move_the_selection_round_the_group(self):
+        for name, start, key, expected in self.ARROWS:
+            with self.subTest(name):
+                self.open_page()
+                self.element(start).click()
+                self.count_cycles()
+                self.keys(key)
+                self.assertEqual(self.focused_id(), expected)
+                self.assertTrue(self.element(expected).is_selected())
+                self.assertEqual(self.cycles(), 0)
+
+    def test_enter_runs_one_cycle_wherever_the_focus_is(self):
+        for focus in ("body", "Text1", "Option1", "Option2"):
+            with self.subTest(focus=focus):
+                self.open_page()
+                if focus == "body":
+                    self.js("document.activeElement.blur()")
+                else:
+                    self.element(focus).click()
+                self.count_cycles()
+                self.keys(Keys.ENTER)
+                self.assertEqual(self.cycles(), 1)
+
+    def test_a_whole_manual_cycle_by_keyboard(self):
+        self.js("document.activeElement.blur()")
+        self.keys(Keys.TAB, "255", Keys.TAB, Keys.UP, Keys.ENTER)
+        self.assertTrue(self.element("Option2").is_selected())
+        self.assertEqual(self.captions(), word_model.captions_of(255))
+
+
+class ColoursAndAccessibility(PageCase):
+    SCHEMES = [
+        # name, emulated media features, whether the design's colours stay
+        ("light", [], True),
+        ("dark", [{"name": "prefers-color-scheme", "value": "dark"}], False),
+        ("more_contrast", [{"name": "prefers-contrast", "value": "more"}], False),
+        ("dark_more_contrast", [{"name": "prefers-color-scheme", "value": "dark"},
+                                {"name": "prefers-contrast", "value": "more"}], False),
+        ("forced_colours", [{"name": "forced-colors", "value": "active"}], False),
+    ]
+
+    def tearDown(self):
+        self.cdp("Emulation.setEmulatedMedia", {"features": []})
+
+    def emulate(self, features):
+        self.cdp("Emulation.setEmulatedMedia", {"features": features})
+        self.open_page()
+        self.mouse_clicks(1)  # every caption that can show text shows some
+
+    def caption_contrasts(self):
+        shown = self.js(
+            "const page = getComputedStyle(document.documentElement).backgroundColor;"
+            "return [...document.querySelectorAll('.label, .option')]"
+            ".filter((e) => e.textContent.trim() !== '')"
+            ".map((e) => [e.id, getComputedStyle(e).color, page]);")
+        return {name: contrast(parse_rgb(fg), parse_rgb(bg)) for name, fg, bg in shown}
+
+    def test_every_caption_reads_at_the_least_contrast_where_the_user_asks_for_it(self):
+        for name, features, design_kept in self.SCHEMES:
+            if design_kept:
+                continue
+            with self.subTest(name):
+                self.emulate(features)
+                for caption, ratio in self.caption_contrasts().items():
+                    self.assertGreaterEqual(ratio, LEAST_CONTRAST, caption)
+
+    def test_the_light_scheme_keeps_the_design_s_colours(self):
+        self.emulate([])
+        # The orange of Y (manuale) reads below the least contrast on white,
+        # as the design has it on the desktop.
+        self.assertLess(self.caption_contrasts()["Label15"], LEAST_CONTRAST)
+
+    def test_axe_finds_no_wcag_a_or_aa_violation(self):
+        with open(AXE, encoding="utf-8") as source:
+            axe = source.read()
+        for name, features, design_kept in self.SCHEMES:
+            with self.subTest(name):
+                self.emulate(features)
+                self.js(axe)
+                rules = {"color-contrast": {"enabled": not design_kept}}
+                result = self.driver.execute_async_script(
+                    "const done = arguments[arguments.length - 1];"
+                    "axe.run(document, {runOnly: {type: 'tag', values: ['wcag2a', 'wcag2aa',"
+                    " 'wcag21a', 'wcag21aa']}, rules: arguments[0]})"
+                    ".then((r) => done(r.violations.map((v) => v.id + ': ' +"
+                    " v.nodes.map((n) => n.target.join(' ')).join(', '))))"
+                    ".catch((e) => done(['axe failed: ' + e]));", rules)
+                self.assertEqual(result, [])
+
+
+class ScreenSizes(PageCase):
+    # name, CSS viewport, device pixels per CSS pixel, mobile. Browser zoom
+    # at 200 % and 400 % on a 1280 x 800 window leaves a viewport of half and
+    # a quarter of its CSS pixels.
+    SIZES = [
+        ("phone_360x640", 360, 640, 2, True),
+        ("tablet_768x1024", 768, 1024, 2, True),
+        ("zoom_200", 640, 400, 2, False),
+        ("zoom_400", 320, 200, 4, False),
+    ]
+
+    def tearDown(self):
+        self.cdp("Emulation.clearDeviceMetricsOverride")
+
+    def test_whole_layout_reachable_in_columns_from_the_top_left(self):
+        labels = [row["name"] for row in self.rows("label")]
+        inputs = [self.box_element(row) for row in self.table["controls"] if row["kind"] != "label"]
+        for name, width, height, scale, mobile in self.SIZES:
+            with self.subTest(name):
+                self.cdp("Emulation.setDeviceMetricsOverride", {
+                    "width": width, "height": height, "deviceScaleFactor": scale,
+                    "mobile": mobile})
+                self.open_page()
+                self.mouse_clicks(1)
+                self.js("scrollTo(0, 0)")
+                self.open_page()
+                self.assertEqual(self.js("return [scrollX, scrollY]"), [0, 0])
+                self.assertEqual(self.js("return innerWidth"), width)
+                rects = {id_: self.rect(id_) for id_ in labels + inputs}
+                # Labels a column at the left, input controls one at the right
+                # under the title.
+                left_of_inputs = min(rects[i]["left"] for i in inputs)
+                for label in labels:
+                    if label in ("Label14", "Label15"):
+                        continue  # the title and Text1's caption head the right column
+                    self.assertLess(rects[label]["left"] + rects[label]["width"], left_of_inputs,
+                                    label)
+                title = rects["Label14"]
+                for control in inputs:
+                    self.assertGreaterEqual(rects[control]["top"], title["top"] + title["height"])
+                # Legible: texts at their designed size, never shrunk to fit.
+                size = self.js("return getComputedStyle(document.getElementById('Label1')).fontSize")
+                self.assertEqual(size, "18px")
+                self.assertEqual(self.js("return visualViewport.scale"), 1)
+                # Reachable: scrolled to, every control shows and takes its
+                # own clicks.
+                for id_ in labels + inputs:
+                    if self.text(id_) == "" and id_.startswith("Label"):
+                        continue
+                    shown = self.js(
+                        "const e = document.getElementById(arguments[0]);"
+                        "e.scrollIntoView({block: 'center', inline: 'center'});"
+                        "const r = e.getBoundingClientRect();"
+                        "const x = Math.min(Math.max(r.left, 0) + 4, innerWidth - 1),"
+                        " y = Math.min(r.top + r.height / 2, innerHeight - 1);"
+                        "const hit = document.elementFromPoint(x, y);"
+                        "return hit === e || e.contains(hit);", id_)
+                    self.assertTrue(shown, id_)
+
+
+class OfflineAndOrigin(PageCase):
+    """Its own copy of the page, whose server the tests stop and change."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.copy = tempfile.mkdtemp(prefix="coincidenze-site-")
+        shutil.copytree(os.environ["COINCIDENZE_SITE"], cls.copy, dirs_exist_ok=True)
+        cls.site = cls.copy
+        super().setUpClass()
+
+    @classmethod
+    def tearDownClass(cls):
+        super().tearDownClass()
+        shutil.rmtree(cls.copy, ignore_errors=True)
+
+    def wait_controlled(self):
+        self.driver.set_script_timeout(30)
+        self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "navigator.serviceWorker.ready.then(() => done(true));")
+        if not self.js("return navigator.serviceWorker.controller !== null"):
+            self.open_page()
+        self.assertTrue(self.js("return navigator.serviceWorker.controller !== null"))
+
+    def test_a_kept_page_opens_and_clicks_with_the_server_gone(self):
+        self.wait_controlled()
+        self.server.stop()
+        try:
+            self.open_page()
+            self.assertEqual(self.driver.title, self.table["title"])
+            self.count_cycles()
+            self.mouse_clicks(1)
+            self.assertEqual(self.cycles(), 1)
+            self.assertIsNotNone(word_model.word_shown(self.captions()))
+        finally:
+            self.server.start()
+
+    def test_a_new_version_replaces_the_kept_one(self):
+        self.wait_controlled()
+        index = os.path.join(self.copy, "index.html")
+        worker = os.path.join(self.copy, "sw.js")
+        with open(index, encoding="utf-8") as page:
+            original_page = page.read()
+        with open(worker, encoding="utf-8") as script:
+            original_worker = script.read()
+        try:
+            with open(index, "w", encoding="utf-8") as page:
+                page.write(original_page.replace("<title>Form1</title>", "<title>Form1 nuova</title>"))
+            with open(worker, "w", encoding="utf-8") as script:
+                script.write(original_worker.replace("coincidenze-", "coincidenze-next-", 1))
+            # Browsers look for a new worker on their own a while after a
+            # visit, on a schedule of theirs; the test asks at once, as that
+            # check does, and waits for the new worker to take over.
+            self.driver.execute_async_script(
+                "const done = arguments[arguments.length - 1];"
+                "navigator.serviceWorker.addEventListener('controllerchange', () => done(true));"
+                "navigator.serviceWorker.getRegistration().then((r) => r.update());")
+            self.open_page()
+            self.assertEqual(self.driver.title, "Form1 nuova")
+            caches = self.driver.execute_async_script(
+                "const done = arguments[arguments.length - 1]; caches.keys().then(done);")
+            self.assertEqual(len(caches), 1, caches)
+        finally:
+            with open(index, "w", encoding="utf-8") as page:
+                page.write(original_page)
+            with open(worker, "w", encoding="utf-8") as script:
+                script.write(original_worker)
+
+    def test_chromium_finds_the_page_installable_as_the_named_app(self):
+        self.wait_controlled()
+        self.assertEqual(self.cdp("Page.getInstallabilityErrors")["installabilityErrors"], [])
+        manifest = self.cdp("Page.getAppManifest")
+        self.assertEqual(manifest["errors"], [])
+        self.assertEqual(json.loads(manifest["data"])["name"], "Correlazione di matrice")
+
+    def test_no_request_leaves_the_page_s_origin_and_nothing_is_stored(self):
+        self.driver.get_log("performance")  # drops what came before
+        self.open_page()
+        self.mouse_clicks(3)
+        self.wait_controlled()
+        urls = []
+        for entry in self.driver.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            if message["method"] == "Network.requestWillBeSent":
+                urls.append(message["params"]["request"]["url"])
+        self.assertTrue(urls)
+        for url in urls:
+            self.assertTrue(url.startswith(self.server.url), url)
+        self.assertEqual(self.js("return document.cookie"), "")
+        self.assertEqual(self.js("return localStorage.length + sessionStorage.length"), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,334 @@
+// Writes the page's index.html from the window's layout table, at build time.
+// The page is the window: every control's text, box, font, colour, auto-size
+// and place in the tab order come from form1_controls, through the same
+// twips-to-pixels conversion the window uses, so nothing of the layout is
+// copied by hand. Structure and look are plain HTML and CSS, inline, so the
+// first paint waits for no other file; the module (form1_page.cpp) then
+// attaches the behaviour.
+//
+// Usage: page_generator OUTPUT_HTML
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "analysis/word_analysis.hpp"
+#include "layout/form1_layout.hpp"
+#include "layout/text_contrast.hpp"
+#include "web/page_ids.hpp"
+
+namespace coincidenze {
+
+namespace {
+
+// The page's own backgrounds and window-text colours. They are set
+// explicitly, not left to the browser, so that the colour rule below works
+// on the background that is actually painted. Dark is the background
+// Chromium gives dark pages.
+struct Scheme {
+    Rgb background;
+    Rgb text;
+};
+constexpr Scheme light_scheme{.background = 0xFFFFFF, .text = 0x000000};
+constexpr Scheme dark_scheme{.background = 0x121212, .text = 0xFFFFFF};
+// With more contrast asked for, the page takes the extremes.
+constexpr Scheme light_more_contrast{.background = 0xFFFFFF, .text = 0x000000};
+constexpr Scheme dark_more_contrast{.background = 0x000000, .text = 0xFFFFFF};
+
+// The option buttons and Text1 take the browser's default control font. A
+// text box must show the widest accepted entry, five digits, whole: a digit
+// is about 1ch wide, plus the box's padding and border.
+constexpr std::string_view text_box_least_width = "calc(5ch + 12px)";
+
+[[nodiscard]] std::string escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+[[nodiscard]] std::string hex(Rgb colour) {
+    std::array<char, 8> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "#%06X", static_cast<unsigned>(colour & 0xFFFFFFU));
+    return buffer.data();
+}
+
+[[nodiscard]] std::string px(int twips) {
+    return std::to_string(twips_to_pixels(twips)) + "px";
+}
+
+// Points are CSS points (1/72 inch at 96 CSS pixels an inch): the size the
+// window asks for at 96 dpi.
+[[nodiscard]] std::string points(double value) {
+    std::array<char, 16> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%gpt", value);
+    return buffer.data();
+}
+
+[[nodiscard]] std::string font_family_list() {
+    return "\"" + std::string(label_font_family) + "\",sans-serif";
+}
+
+// The rules that place and dress one control.
+[[nodiscard]] std::string control_rule(const ControlRow& row) {
+    const std::string selector = row.kind == ControlKind::OptionButton
+                                     ? "#" + std::string(row.name) + "-box"
+                                     : "#" + std::string(row.name);
+    std::string rule = selector + "{left:" + px(row.box.left) + ";top:" + px(row.box.top);
+    switch (row.auto_size) {
+        case AutoSize::FitsText:
+            // Fits its one line and keeps its top-left corner; empty, it
+            // keeps the box of the empty label.
+            rule += ";min-width:" + px(row.box.width) + ";min-height:" + px(row.box.height) +
+                    ";white-space:pre";
+            break;
+        case AutoSize::Fixed:
+            // Keeps its box and wraps at blanks; blanks are kept, as the
+            // window keeps the ten between the title's two parts.
+            rule += ";width:" + px(row.box.width) + ";height:" + px(row.box.height) +
+                    ";white-space:pre-wrap";
+            break;
+        case AutoSize::NotALabel:
+            rule += ";height:" + px(row.box.height);
+            if (row.kind == ControlKind::TextBox) {
+                rule += ";width:max(" + px(row.box.width) + "," +
+                        std::string(text_box_least_width) + ")";
+            } else {
+                // Grows rightwards when its caption needs more room.
+                rule += ";min-width:" + px(row.box.width);
+            }
+            break;
+    }
+    if (row.font) {
+        rule += ";font:" + std::string(row.font->bold ? "bold " : "") + points(row.font->points) +
+                " " + font_family_list();
+    }
+    return rule + "}\n";
+}
+
+// The fixed colours on one scheme: the desktop's rule, readable_text_colour,
+// keeps them on a light background and lightens those that read below the
+// least contrast on a dark one; with more contrast asked for, the desktop's
+// high-contrast rule gives every fixed colour the window text's.
+[[nodiscard]] std::string scheme_rules(const Scheme& scheme, bool more_contrast) {
+    std::string rules =
+        ":root{background:" + hex(scheme.background) + ";color:" + hex(scheme.text) + "}\n";
+    for (const ControlRow& row : form1_controls) {
+        if (row.colour) {
+            const Rgb shown = more_contrast
+                                  ? high_contrast_text_colour(scheme.text, scheme.background)
+                                  : readable_text_colour(*row.colour, scheme.background);
+            rules += "#" + std::string(row.name) + "{color:" + hex(shown) + "}\n";
+        }
+    }
+    return rules;
+}
+
+// The layout's extent: the controls' boxes reach this far right and down.
+[[nodiscard]] TwipsBox layout_extent() {
+    int right = 0;
+    int bottom = 0;
+    for (const ControlRow& row : form1_controls) {
+        right = std::max(right, row.box.left + row.box.width);
+        bottom = std::max(bottom, row.box.top + row.box.height);
+    }
+    return {.left = 0, .top = 0, .width = right, .height = bottom};
+}
+
+[[nodiscard]] std::string style_sheet() {
+    const TwipsBox extent = layout_extent();
+    std::string css;
+    // The page scrolls, never shrinks its layout: at any zoom and on any
+    // screen the texts keep their designed size and the labels their column
+    // at the left, the input controls theirs at the right. A double tap is
+    // two clicks, never a zoom; pinching still zooms.
+    css +=
+        ":root{color-scheme:light dark;touch-action:manipulation;"
+        "-webkit-tap-highlight-color:transparent}\n";
+    css += "body{margin:0;min-height:100vh}\n";
+    css += "main{position:relative;min-width:" + px(extent.width) +
+           ";min-height:" + px(extent.height) + ";user-select:none;-webkit-user-select:none}\n";
+    css += ".label,.option,input{position:absolute;margin:0;box-sizing:border-box}\n";
+    css += ".label{line-height:normal;user-select:text;-webkit-user-select:text;cursor:default}\n";
+    css += ".option{display:flex;align-items:center;width:max-content;white-space:pre}\n";
+    css += ".option input{position:static;margin:0 4px 0 0}\n";
+    css += "input[type=text]{padding:1px 4px}\n";
+    css +=
+        ".offscreen{position:absolute;width:1px;height:1px;overflow:hidden;"
+        "clip-path:inset(50%);white-space:nowrap}\n";
+    css += "dialog{max-width:min(30em,90vw)}\ndialog h2{font-size:1.1em;margin-top:0}\n";
+    for (const ControlRow& row : form1_controls) {
+        css += control_rule(row);
+    }
+    css += scheme_rules(light_scheme, false);
+    css += "@media (prefers-color-scheme:dark){\n" + scheme_rules(dark_scheme, false) + "}\n";
+    css += "@media (prefers-contrast:more){\n" + scheme_rules(light_more_contrast, true) + "}\n";
+    css += "@media (prefers-contrast:more) and (prefers-color-scheme:dark){\n" +
+           scheme_rules(dark_more_contrast, true) + "}\n";
+    // Forced colours (Windows' high contrast) repaint everything in the
+    // user's system colours: the captions take its window text, as on the
+    // desktop in high-contrast mode.
+    css += "@media (forced-colors:active){\n";
+    for (const ControlRow& row : form1_controls) {
+        if (row.colour) {
+            css += "#" + std::string(row.name) + "{color:CanvasText}\n";
+        }
+    }
+    css += "}\n";
+    return css;
+}
+
+[[nodiscard]] std::string description_id(const ControlRow& row) {
+    return std::string(row.name) + "-description";
+}
+
+// One control's element. Labels are plain text that takes no focus and
+// no click; Text1 is named after the caption above it, as on the desktop.
+[[nodiscard]] std::string control_element(const ControlRow& row) {
+    const std::string name(row.name);
+    const std::string described = row.accessible_description.empty()
+                                      ? std::string()
+                                      : " aria-describedby=\"" + description_id(row) + "\"";
+    switch (row.kind) {
+        case ControlKind::Label: {
+            // form_load writes Label4 before the window first shows; the
+            // page opens as it leaves it, and form_load writes it again once
+            // the module runs.
+            const std::string_view text = row.name == "Label4" ? input_prefix : row.text;
+            return "<div class=\"label\" id=\"" + name + "\">" + escaped(text) + "</div>\n";
+        }
+        case ControlKind::TextBox:
+            return "<input type=\"text\" id=\"" + name + "\" aria-labelledby=\"" +
+                   std::string(page_ids::text1_caption) + "\"" + described +
+                   " inputmode=\"numeric\" autocomplete=\"off\" spellcheck=\"false\" value=\"" +
+                   escaped(row.text) + "\">\n";
+        case ControlKind::OptionButton: {
+            const bool selected_at_start = row.name == page_ids::random_option;
+            return "<label class=\"option\" id=\"" + name + "-box\"><input type=\"radio\" name=\"" +
+                   std::string(page_ids::mode_group) + "\" id=\"" + name + "\"" + described +
+                   (selected_at_start ? " checked" : "") + ">" + escaped(row.text) + "</label>\n";
+        }
+    }
+    return {};
+}
+
+[[nodiscard]] std::string body() {
+    // The document's order is the tab order: the window's tab indices, in
+    // which screen readers also meet the controls. The two option buttons
+    // are one group, met where the first of them comes.
+    std::array<const ControlRow*, form1_controls.size()> by_tab_index{};
+    for (const ControlRow& row : form1_controls) {
+        by_tab_index.at(static_cast<std::size_t>(row.tab_index)) = &row;
+    }
+    std::string html = "<main id=\"" + std::string(page_ids::form) + "\" aria-describedby=\"" +
+                       std::string(page_ids::form) + "-description\">\n";
+    bool group_open = false;
+    for (const ControlRow* row : by_tab_index) {
+        const bool option = row->kind == ControlKind::OptionButton;
+        if (option && !group_open) {
+            html +=
+                "<div role=\"radiogroup\" aria-label=\"" + escaped(mode_group_purpose) + "\">\n";
+            group_open = true;
+        } else if (!option && group_open) {
+            html += "</div>\n";
+            group_open = false;
+        }
+        html += control_element(*row);
+    }
+    if (group_open) {
+        html += "</div>\n";
+    }
+    html += "</main>\n<div hidden>\n<p id=\"" + std::string(page_ids::form) + "-description\">" +
+            escaped(form1_accessible_description) + "</p>\n";
+    for (const ControlRow& row : form1_controls) {
+        if (!row.accessible_description.empty()) {
+            html += "<p id=\"" + description_id(row) + "\">" + escaped(row.accessible_description) +
+                    "</p>\n";
+        }
+    }
+    html += "</div>\n";
+    // Each cycle's captions, once, for screen readers.
+    html += "<div id=\"" + std::string(page_ids::announcer) +
+            "\" class=\"offscreen\" role=\"status\"></div>\n";
+    // The refusal of a manual entry: its title and message are the reading's.
+    html += "<dialog id=\"" + std::string(page_ids::refusal) + "\" aria-labelledby=\"" +
+            std::string(page_ids::refusal_title) + "\" aria-describedby=\"" +
+            std::string(page_ids::refusal_message) + "\"><h2 id=\"" +
+            std::string(page_ids::refusal_title) + "\"></h2><p id=\"" +
+            std::string(page_ids::refusal_message) +
+            "\"></p><form method=\"dialog\"><button autofocus>OK</button></form></dialog>\n";
+    return html;
+}
+
+[[nodiscard]] std::string page() {
+    std::string html = "<!doctype html>\n<html lang=\"it\">\n<head>\n<meta charset=\"utf-8\">\n";
+    // A phone's browser would shrink a page wider than its screen to fit
+    // it, and the texts with it, past legibility: the page keeps its scale
+    // and scrolls instead. Zooming in stays free.
+    html +=
+        "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1,minimum-scale=1\">\n";
+    html +=
+        "<meta name=\"description\" content=\"" + escaped(form1_accessible_description) + "\">\n";
+    // Everything the page loads is its own; the module's glue compiles the
+    // WebAssembly and builds its bindings' callers at run time.
+    html +=
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'self'; "
+        "script-src 'self' 'unsafe-eval' 'wasm-unsafe-eval'; style-src 'unsafe-inline'; "
+        "object-src 'none'; base-uri 'none'; form-action 'none'\">\n";
+    html += "<title>" + escaped(form1_title) + "</title>\n";
+    html += "<link rel=\"manifest\" href=\"manifest.webmanifest\">\n";
+    html += "<link rel=\"icon\" href=\"icon.svg\" type=\"image/svg+xml\">\n";
+    html += "<style>\n" + style_sheet() + "</style>\n";
+    // The module's two files load side by side, and neither holds up the
+    // first paint.
+    html +=
+        "<link rel=\"preload\" href=\"coincidenze.wasm\" as=\"fetch\" "
+        "type=\"application/wasm\" crossorigin>\n";
+    html += "<script src=\"coincidenze.js\" async></script>\n</head>\n<body>\n";
+    html += body();
+    html += "</body>\n</html>\n";
+    return html;
+}
+
+}  // namespace
+
+}  // namespace coincidenze
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: page_generator OUTPUT_HTML\n", stderr);
+        return 2;
+    }
+    const std::string html = coincidenze::page();
+    std::FILE* out = std::fopen(argv[1], "wb");
+    if (out == nullptr) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    const bool written = std::fwrite(html.data(), 1, html.size(), out) == html.size();
+    if (std::fclose(out) != 0 || !written) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    return 0;
+}
