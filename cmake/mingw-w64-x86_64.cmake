@@ -14,9 +14,6 @@ set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 # (the static Qt and GoogleTest built for Windows), which must therefore be
 # search roots as well.
 list(APPEND CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 ${CMAKE_PREFIX_PATH})
-# Debian's header-only libraries serve every target as they are; this root
-# holds only their folders.
-include(${CMAKE_CURRENT_LIST_DIR}/debian-header-only.cmake)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
