@@ -104,12 +104,12 @@ void Form1KeyboardTest::init() {
 
 void Form1KeyboardTest::prepare(const QString& mode, const QString& focus) const {
     if (mode == QLatin1String("manual")) {
-        choose_manual_with(*m_form, QStringLiteral("255"));
+        choose_manual_with(QStringLiteral("255"));
     }
     if (focus == QLatin1String("Text1")) {
-        click_control(*m_form, u"Text1");
+        click_control(u"Text1");
     } else if (focus == QLatin1String("mode button")) {
-        click_control(*m_form, mode == QLatin1String("manual") ? u"Option2" : u"Option1");
+        click_control(mode == QLatin1String("manual") ? u"Option2" : u"Option1");
     } else if (QWidget* focused = QApplication::focusWidget()) {
         focused->clearFocus();
     }
@@ -147,7 +147,7 @@ void Form1KeyboardTest::enter_runs_one_cycle() {
     QTest::keyClick(m_form->windowHandle(), static_cast<Qt::Key>(key),
                     Qt::KeyboardModifiers(modifiers));
 
-    const Captions shown = captions(*m_form);
+    const Captions shown = captions();
     const std::optional<std::uint32_t> word =
         coincidenze::word_model::word_shown(shown.input.toStdString());
     QVERIFY2(word.has_value(), qPrintable(shown.input));
@@ -180,12 +180,12 @@ void Form1KeyboardTest::other_enters_run_nothing() {
     QFETCH(bool, release_only);
 
     prepare(QStringLiteral("manual"), QStringLiteral("Text1"));
-    const Captions before = captions(*m_form);
+    const Captions before = captions();
     if (!release_only) {
         send_key(QEvent::KeyPress, Qt::Key_Return, Qt::KeyboardModifiers(modifiers), repeat);
     }
     send_key(QEvent::KeyRelease, Qt::Key_Return, Qt::KeyboardModifiers(modifiers), false);
-    QCOMPARE(captions(*m_form), before);
+    QCOMPARE(captions(), before);
     QCOMPARE(announced(), QStringList());
     QVERIFY(m_form->refusal_message() == nullptr);
 }
@@ -194,14 +194,14 @@ void Form1KeyboardTest::other_enters_run_nothing() {
 // nothing announced; closed, the focus is back on Text1 with the entry
 // selected.
 void Form1KeyboardTest::enter_refuses_as_a_click_does() {
-    choose_manual_with(*m_form, QStringLiteral("65536"));
-    const Captions before = captions(*m_form);
+    choose_manual_with(QStringLiteral("65536"));
+    const Captions before = captions();
     announced().clear();
     QTest::keyClick(m_form->windowHandle(), Qt::Key_Return);
     QMessageBox* box = m_form->refusal_message();
     QVERIFY(box != nullptr);
     QCOMPARE(box->text(), QStringLiteral("Y deve essere un numero intero da 0 a 65535."));
-    QCOMPARE(captions(*m_form), before);
+    QCOMPARE(captions(), before);
     QCOMPARE(announced(), QStringList());
     QTest::keyClick(box, Qt::Key_Escape);
     QTRY_VERIFY(m_form->refusal_message() == nullptr);
@@ -214,7 +214,7 @@ void Form1KeyboardTest::enter_refuses_as_a_click_does() {
 // held key's repeats then reach the window and must start nothing, neither
 // a cycle nor a second warning. The next press is a cycle again.
 void Form1KeyboardTest::enter_that_closes_the_refusal_runs_no_cycle() {
-    choose_manual_with(*m_form, QStringLiteral("-1"));
+    choose_manual_with(QStringLiteral("-1"));
     QTest::keyClick(m_form->windowHandle(), Qt::Key_Return);
     QMessageBox* box = m_form->refusal_message();
     QVERIFY(box != nullptr);
@@ -243,7 +243,7 @@ void Form1KeyboardTest::enter_that_closes_the_refusal_runs_no_cycle() {
 // interface: one attribute run over the whole entry, where Qt's own
 // reports an empty run at each offset.
 void Form1KeyboardTest::text_box_interface_is_the_programs_under_updates() {
-    choose_manual_with(*m_form, QStringLiteral("65536"));
+    choose_manual_with(QStringLiteral("65536"));
     QAccessibleTextInterface* text =
         QAccessible::queryAccessibleInterface(find<QLineEdit>(u"Text1"))->textInterface();
     QVERIFY(text != nullptr);

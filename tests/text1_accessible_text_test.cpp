@@ -462,7 +462,7 @@ void Text1AccessibleTextTest::assistive_edit_past_the_limit_is_refused() {
 // Only Text1 answers text calls in the window and in its refusal warning,
 // so no other control hands one to Qt's default lookups.
 void Text1AccessibleTextTest::only_the_text_box_has_a_text_interface() {
-    choose_manual_with(*m_form, QStringLiteral("65536"));
+    choose_manual_with(QStringLiteral("65536"));
     click_blank();
     QVERIFY(m_form->refusal_message() != nullptr);
 

@@ -309,7 +309,7 @@ void Form1::set_caption(std::size_t row, const QString& text) {
 }
 
 void Form1::refuse_manual_entry(const Refusal& refusal) {
-    open_warning(qt_text(refusal.title), qt_text(refusal.message), true);
+    open_warning(QString::fromUtf8(refusal.title), QString::fromUtf8(refusal.message), true);
 }
 
 void Form1::refuse_long_entry() {
