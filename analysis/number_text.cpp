@@ -1,5 +1,6 @@
 #include "analysis/number_text.hpp"
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include <cmath>
@@ -22,15 +23,22 @@ void append_number_text(std::string& out, double value) {
         out += "nan";  // whatever its sign bit
         return;
     }
-    // Fixed notation with no fraction digits keeps a whole value in its exact
-    // plain digits (1e20 would be "1e+20" in the shortest form); every other
-    // value takes {fmt}'s shortest form.
-    const bool whole = std::isfinite(value) && std::trunc(value) == value;
-    if (whole) {
-        fmt::format_to(std::back_inserter(out), "{:.0f}", value);
-    } else {
-        fmt::format_to(std::back_inserter(out), "{}", value);
+    // Whole values are written in their exact plain digits: as an integer
+    // where one holds them, every word among them, else in fixed notation
+    // with no fraction digits (1e20 would be "1e+20" in the shortest form).
+    // Every other value takes {fmt}'s shortest form. The formats are
+    // compiled, so no format string is parsed while running.
+    const auto to = std::back_inserter(out);
+    if (std::isfinite(value) && std::trunc(value) == value) {
+        constexpr double integer_limit = 0x1p63;  // 2^63: the doubles a long long holds are below
+        if (std::abs(value) < integer_limit) {
+            fmt::format_to(to, FMT_COMPILE("{}"), static_cast<long long>(value));
+        } else {
+            fmt::format_to(to, FMT_COMPILE("{:.0f}"), value);
+        }
+        return;
     }
+    fmt::format_to(to, FMT_COMPILE("{}"), value);
 }
 
 std::string number_text(double value) {

@@ -33,9 +33,13 @@ TRANSFER_BUDGET = 150 * 1024
 LOAD_RATIO_GOAL = 1.2
 CLICK_GOAL_MS = 1.0
 
-# A press and release of the primary button on a blank point of the layout.
+# A press and release of the mouse's primary button on a blank point of the
+# layout. (A tap's release also asks the page for the element under it,
+# which in this loop, with no frame between clicks, would time a layout
+# that a real tap's frame has already made.)
 CLICK = """
-const at = {clientX: 20, clientY: 60, bubbles: true, isPrimary: true, button: 0, pointerId: 1};
+const at = {clientX: 20, clientY: 60, bubbles: true, isPrimary: true, button: 0, pointerId: 1,
+            pointerType: 'mouse'};
 const area = document.getElementById('Form1');
 area.dispatchEvent(new PointerEvent('pointerdown', at));
 area.dispatchEvent(new PointerEvent('pointerup', at));

@@ -81,6 +81,17 @@ class StartAndLayout(PageCase):
         self.assertLess(row["height"], 2 * pixels(360))  # the digit row stays one line
         self.assertGreater(row["width"], pixels(105) * 10)
 
+    def test_text1_shows_the_widest_accepted_entry_whole(self):
+        box = self.element("Text1")
+        box.click()
+        for entry in ("65535", "88888", "00000"):
+            with self.subTest(entry=entry):
+                box.clear()
+                box.send_keys(entry)
+                widths = self.js("const b = document.getElementById('Text1');"
+                                 "return [b.scrollWidth, b.clientWidth]")
+                self.assertLessEqual(widths[0], widths[1], entry)
+
     def test_labels_take_no_focus_and_text1_is_named_after_its_caption(self):
         for row in self.rows("label"):
             with self.subTest(label=row["name"]):
