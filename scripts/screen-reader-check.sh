@@ -66,7 +66,9 @@ print_spoken() {
     wait_until_quiet 10 stat -c %s "$speech_log" >/dev/null
     echo "== $1"
     last_spoken="$(tail -n +"$((spoken_lines + 1))" "$speech_log")"
-    [[ -z "$last_spoken" ]] || sed 's/^/   spoken: /' <<<"$last_spoken"
+    if [[ -n "$last_spoken" ]]; then
+        while IFS= read -r line; do printf '   spoken: %s\n' "$line"; done <<<"$last_spoken"
+    fi
     spoken_lines="$(wc -l <"$speech_log")"
 }
 
