@@ -4,9 +4,6 @@
 // itself, so the test does, as Qt's own accessibility tests do, and installs
 // an update handler that records every update instead of passing it on.
 
-#include <private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <QAccessible>
@@ -20,6 +17,7 @@
 #include <vector>
 
 #include "layout/form1_layout.hpp"
+#include "tests/support/accessibility_updates.hpp"
 #include "tests/support/form1_support.hpp"
 #include "tests/support/window_test.hpp"
 #include "window/cycle_announcer.hpp"
@@ -117,12 +115,7 @@ class Form1AnnouncementTest : public WindowTest {
 };
 
 void Form1AnnouncementTest::initTestCase() {
-    QPlatformAccessibility* platform =
-        QGuiApplicationPrivate::platformIntegration()->accessibility();
-    QVERIFY(platform != nullptr);
-    platform->setActive(true);
-    QVERIFY(QAccessible::isActive());
-    QAccessible::installUpdateHandler(record);
+    receive_accessibility_updates(record);
 }
 
 void Form1AnnouncementTest::init() {

@@ -5,10 +5,6 @@
 // platform side is active, which the offscreen platform never switches on
 // itself, so the test does.
 
-#include <private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
-
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
@@ -20,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "tests/support/accessibility_updates.hpp"
 #include "tests/support/form1_support.hpp"
 #include "tests/support/window_test.hpp"
 #include "tests/support/word_model.hpp"
@@ -89,12 +86,7 @@ class Form1KeyboardTest : public WindowTest {
 };
 
 void Form1KeyboardTest::initTestCase() {
-    QPlatformAccessibility* platform =
-        QGuiApplicationPrivate::platformIntegration()->accessibility();
-    QVERIFY(platform != nullptr);
-    platform->setActive(true);
-    QVERIFY(QAccessible::isActive());
-    QAccessible::installUpdateHandler(record);
+    receive_accessibility_updates(record);
 }
 
 void Form1KeyboardTest::init() {
