@@ -16,7 +16,7 @@
 
 #include "analysis/word_analysis.hpp"
 #include "bench/window_paints.hpp"
-#include "window/form1_layout.hpp"
+#include "layout/form1_layout.hpp"
 
 namespace {
 
