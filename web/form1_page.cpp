@@ -15,6 +15,7 @@
 #include "analysis/entry_reading.hpp"
 #include "analysis/input_word.hpp"
 #include "analysis/word_analysis.hpp"
+#include "layout/form1_layout.hpp"
 #include "web/page_ids.hpp"
 
 namespace coincidenze {
@@ -35,9 +36,10 @@ struct Elements {
     val form = element(page_ids::form);
     val manual_option = element(page_ids::manual_option);
     val text1 = element(page_ids::text1);
-    val label21 = element("Label21");
-    val label1 = element("Label1");
-    val label4 = element("Label4");
+    // The three captions a cycle writes, as the layout table names them.
+    val count_caption = element(form1_controls[count_caption_row].name);
+    val row_caption = element(form1_controls[row_caption_row].name);
+    val input_caption = element(form1_controls[input_caption_row].name);
     val announcer = element(page_ids::announcer);
     val refusal = element(page_ids::refusal);
 };
@@ -107,7 +109,7 @@ void announce(const WordAnalysis& analysis) {
 
 void form_load() {
     element(page_ids::random_option).set("checked", true);
-    set_text(elements().label4, std::string(input_prefix));
+    set_text(elements().input_caption, std::string(input_prefix));
 }
 
 void form_Click() {
@@ -129,9 +131,9 @@ void form_Click() {
         y = draw_random_word();
     }
     const WordAnalysis analysis = analyse_word(y);
-    set_text(page.label21, analysis.count_text);
-    set_text(page.label1, analysis.row_text);
-    set_text(page.label4, analysis.input_text);
+    set_text(page.count_caption, analysis.count_text);
+    set_text(page.row_caption, analysis.row_text);
+    set_text(page.input_caption, analysis.input_text);
     announce(analysis);
 }
 

@@ -211,10 +211,10 @@ constexpr std::string_view text_box_least_width = "calc(5ch + 12px)";
                                       : " aria-describedby=\"" + description_id(row) + "\"";
     switch (row.kind) {
         case ControlKind::Label: {
-            // form_load writes Label4 before the window first shows; the
+            // form_load writes the input caption before the window first shows; the
             // page opens as it leaves it, and form_load writes it again once
             // the module runs.
-            const std::string_view text = row.name == "Label4" ? input_prefix : row.text;
+            const std::string_view text = row.caption == Caption::Input ? input_prefix : row.text;
             return "<div class=\"label\" id=\"" + name + "\">" + escaped(text) + "</div>\n";
         }
         case ControlKind::TextBox:
