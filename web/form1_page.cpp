@@ -11,9 +11,10 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <variant>
 
+#include "analysis/click_cycle.hpp"
 #include "analysis/entry_reading.hpp"
-#include "analysis/input_word.hpp"
 #include "analysis/word_analysis.hpp"
 #include "layout/form1_layout.hpp"
 #include "web/page_ids.hpp"
@@ -98,13 +99,6 @@ void open_refusal(const Refusal& refusal) {
     return elements().document.call<val>("elementFromPoint", event["clientX"], event["clientY"]);
 }
 
-void announce(const WordAnalysis& analysis) {
-    // One message for the three captions, in the order they are written,
-    // sentence breaks between them, as the desktop announces them.
-    set_text(elements().announcer,
-             analysis.count_text + ". " + analysis.row_text + ". " + analysis.input_text);
-}
-
 }  // namespace
 
 void form_load() {
@@ -113,28 +107,24 @@ void form_load() {
 }
 
 void form_Click() {
-    double y = 0.0;
     Elements& page = elements();
-    if (page.manual_option["checked"].as<bool>()) {
-        const ManualEntry entry = read_manual_entry(page.text1["value"].as<std::string>());
-        if (entry.refusal) {
-            open_refusal(*entry.refusal);
-            return;
-        }
-        y = entry.y;
-    } else {
-        // Reseeded from the clock for every draw. Browsers round their
-        // clocks (emscripten's system clock is Date.now(), whole
-        // milliseconds), so quick clicks often read the same time; the draw
-        // then takes the seed after the last one, and two draws coincide
-        // only by chance, one in 65535.
-        y = draw_random_word();
+    const InputMode mode =
+        page.manual_option["checked"].as<bool>() ? InputMode::Manual : InputMode::Random;
+    // In random mode the draw reseeds from the clock every time. Browsers
+    // round their clocks (emscripten's system clock is Date.now(), whole
+    // milliseconds), so quick clicks often read the same time; the draw then
+    // takes the seed after the last one, and two draws coincide only by
+    // chance, one in 65535.
+    const CycleResult result = click_cycle(mode, page.text1["value"].as<std::string>());
+    if (const auto* refusal = std::get_if<Refusal>(&result)) {
+        open_refusal(*refusal);
+        return;
     }
-    const WordAnalysis analysis = analyse_word(y);
-    set_text(page.count_caption, analysis.count_text);
-    set_text(page.row_caption, analysis.row_text);
-    set_text(page.input_caption, analysis.input_text);
-    announce(analysis);
+    const CycleShown& shown = std::get<CycleShown>(result);
+    set_text(page.count_caption, shown.analysis.count_text);
+    set_text(page.row_caption, shown.analysis.row_text);
+    set_text(page.input_caption, shown.analysis.input_text);
+    set_text(page.announcer, shown.announcement);
 }
 
 namespace {
