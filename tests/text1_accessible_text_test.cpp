@@ -210,8 +210,12 @@ void Text1AccessibleTextTest::lookups_at_every_offset_data() {
         }
     }
     for (const QAccessible::TextBoundaryType boundary : boundaries) {
-        for (const QString& text : {QString(), QStringLiteral("7"), QStringLiteral("255 12"),
-                                    QStringLiteral("65536"), QStringLiteral("  12  ")}) {
+        for (const QString& text :
+             {QString(), QStringLiteral("7"), QStringLiteral("255 12"), QStringLiteral("65536"),
+              QStringLiteral("  12  "), QStringLiteral("1.000"), QStringLiteral("2,5"),
+              QStringLiteral("-1"), QStringLiteral("3 -1,5 2."), QString::fromUtf8("1\u0301"),
+              QString::fromUtf8("1\u0301\u0302 2"), QString::fromUtf8("\uff11\uff12\uff13"),
+              QString::fromUtf8("\uff11.\uff10 \uff12")}) {
             QList<int> every;
             for (int offset = -3; offset <= text.size() + 1; ++offset) {
                 every << offset;
@@ -375,7 +379,8 @@ void Text1AccessibleTextTest::character_boxes_match_the_drawn_text_data() {
         << longest_entry() << left << (there_and_back + QStringList{QStringLiteral("End")})
         << false;
     QTest::newRow("combining marks and full-width digits, fractional advances")
-        << QString::fromUtf8("1́ ２３ 2,5 ").repeated(8) << left << there_and_back << false;
+        << QString::fromUtf8("1\u0301 \uff12\uff13 2,5 ").repeated(8) << left << there_and_back
+        << false;
 }
 
 // After each step the boxes are asked for at once, before the box paints
