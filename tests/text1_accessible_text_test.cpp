@@ -7,8 +7,14 @@
 // naming the call instead of letting it hang.
 
 #include <QAccessible>
+#include <QDir>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QtTest>
 #include <array>
 #include <chrono>
@@ -17,6 +23,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,6 +160,7 @@ class Text1AccessibleTextTest : public WindowTest {
     void lookups_at_every_offset();
     void attribute_runs_cover_the_text_data();
     void attribute_runs_cover_the_text();
+    void character_boxes_match_the_drawn_text_data();
     void character_boxes_match_the_drawn_text();
     void selection_and_cursor_data();
     void selection_and_cursor();
@@ -170,6 +178,10 @@ class Text1AccessibleTextTest : public WindowTest {
     [[nodiscard]] QAccessibleEditableTextInterface* editable_interface() const {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(text1());
         return iface != nullptr ? iface->editableTextInterface() : nullptr;
+    }
+    // A point left of and above the box.
+    [[nodiscard]] QPoint global_outside() const {
+        return text1()->mapToGlobal(QPoint(0, 0)) - QPoint(5, 5);
     }
     // Puts `text` in Text1 as a paste would.
     // Then the cursor goes to the start, which ends Qt's undo step as a
@@ -198,8 +210,12 @@ void Text1AccessibleTextTest::lookups_at_every_offset_data() {
         }
     }
     for (const QAccessible::TextBoundaryType boundary : boundaries) {
-        for (const QString& text : {QString(), QStringLiteral("7"), QStringLiteral("255 12"),
-                                    QStringLiteral("65536"), QStringLiteral("  12  ")}) {
+        for (const QString& text :
+             {QString(), QStringLiteral("7"), QStringLiteral("255 12"), QStringLiteral("65536"),
+              QStringLiteral("  12  "), QStringLiteral("1.000"), QStringLiteral("2,5"),
+              QStringLiteral("-1"), QStringLiteral("3 -1,5 2."), QString::fromUtf8("1\u0301"),
+              QString::fromUtf8("1\u0301\u0302 2"), QString::fromUtf8("\uff11\uff12\uff13"),
+              QString::fromUtf8("\uff11.\uff10 \uff12")}) {
             QList<int> every;
             for (int offset = -3; offset <= text.size() + 1; ++offset) {
                 every << offset;
@@ -316,38 +332,214 @@ void Text1AccessibleTextTest::attribute_runs_cover_the_text() {
     }
 }
 
-// Where the interface says a digit is drawn, Qt's own layout puts the
-// cursor before it over the digit's left part and after it over its right
-// part; the offset at the digit's centre is the digit. Checked on the
-// digits in view at the start and, scrolled, at the end of the longest entry.
+void Text1AccessibleTextTest::character_boxes_match_the_drawn_text_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("whole_pixels");
+
+    const int left = Qt::AlignLeft | Qt::AlignVCenter;
+    const QStringList there_and_back{QStringLiteral("End"), QStringLiteral("Home"),
+                                     QStringLiteral("middle")};
+    QTest::newRow("longest entry: to the end, home, the middle, the end, back, a deletion")
+        << longest_entry() << left
+        << (there_and_back + QStringList{QStringLiteral("End"), QStringLiteral("Left"),
+                                         QStringLiteral("Left"), QStringLiteral("Delete"),
+                                         QStringLiteral("Delete")})
+        << true;
+    QTest::newRow("longest entry, centred")
+        << longest_entry() << int(Qt::AlignCenter) << there_and_back << true;
+    QTest::newRow("longest entry, right and bottom")
+        << longest_entry() << int(Qt::AlignRight | Qt::AlignBottom) << there_and_back << true;
+    QTest::newRow("longest entry, box narrowed, font enlarged, box widened")
+        << longest_entry() << int(Qt::AlignLeft | Qt::AlignTop)
+        << QStringList{QStringLiteral("End"),    QStringLiteral("width 90"),
+                       QStringLiteral("Home"),   QStringLiteral("font 15"),
+                       QStringLiteral("middle"), QStringLiteral("width 400"),
+                       QStringLiteral("End")}
+        << true;
+    QTest::newRow("longest entry, hidden as a password")
+        << longest_entry() << left << (QStringList{QStringLiteral("password")} + there_and_back)
+        << true;
+    for (const QString& entry :
+         {QStringLiteral("1.000"), QStringLiteral("2,5"), QStringLiteral("-1"),
+          QString::fromUtf8("1\u0301 2\u0301"), QString::fromUtf8("\uff11\uff12\uff13"),
+          QString::fromUtf8("12 \u05d0\u05d1 34")}) {
+        QTest::addRow("\"%s\"", qPrintable(entry)) << entry << left << there_and_back << true;
+    }
+    QTest::newRow("trailing blanks, right aligned")
+        << QStringLiteral("12      ") << int(Qt::AlignRight | Qt::AlignVCenter) << there_and_back
+        << true;
+    QTest::newRow("full-width digits, over and over, centred")
+        << QString::fromUtf8("\uff11\uff12\uff13 ").repeated(40) << int(Qt::AlignCenter)
+        << there_and_back << true;
+    // The font as the program draws it, with advances in fractions of a
+    // pixel, where boxes in whole pixels cannot match the ink exactly.
+    QTest::newRow("longest entry, fractional advances")
+        << longest_entry() << left << (there_and_back + QStringList{QStringLiteral("End")})
+        << false;
+    QTest::newRow("combining marks and full-width digits, fractional advances")
+        << QString::fromUtf8("1\u0301 \uff12\uff13 2,5 ").repeated(8) << left << there_and_back
+        << false;
+}
+
+// After each step the boxes are asked for at once, before the box paints
+// again (as a screen reader asks on hearing the cursor move); then the box
+// is drawn, with the cursor hidden. With a font hinted to whole pixels, each
+// character is drawn alone into a copy of the box drawn without its text,
+// at the left edge of its box: the two must have ink on the same pixels, so
+// a box a pixel off, a character split in two or a scroll left behind shows
+// as ink where the other has none. With any font, Qt's own
+// cursorPositionAt, after the paint, puts the left quarter of each box of
+// one UTF-16 unit before its character and the right quarter after it (the
+// other way round in a right-to-left run), and the offset at the middle of each box drawn
+// whole is that character's.
 void Text1AccessibleTextTest::character_boxes_match_the_drawn_text() {
-    const QString longest = longest_entry();
-    for (const int cursor : {0, static_cast<int>(longest.size())}) {
-        enter(longest);
-        text1()->setCursorPosition(cursor);
-        QAccessibleTextInterface* iface = text_interface();
-        const QRect box(text1()->mapToGlobal(QPoint(0, 0)), text1()->size());
-        int checked = 0;
-        for (int offset = 0; offset < longest.size(); ++offset) {
-            const QRect rect = iface->characterRect(offset);
-            QVERIFY(!rect.isEmpty());
-            if (!box.contains(rect) || longest.at(offset) == u' ') {
+    QFETCH(QString, entry);
+    QFETCH(int, alignment);
+    QFETCH(QStringList, steps);
+    QFETCH(bool, whole_pixels);
+
+    QLineEdit* box = text1();
+    box->setAlignment(Qt::Alignment(alignment));
+    if (whole_pixels) {
+        QFont font = box->font();
+        font.setHintingPreference(QFont::PreferFullHinting);
+        box->setFont(font);
+    }
+    enter(entry);
+    QAccessibleTextInterface* iface = text_interface();
+    for (const QString& step : steps) {
+        if (step == QLatin1String("End") || step == QLatin1String("Home") ||
+            step == QLatin1String("Left") || step == QLatin1String("Delete")) {
+            const Qt::Key key = step == QLatin1String("End")    ? Qt::Key_End
+                                : step == QLatin1String("Home") ? Qt::Key_Home
+                                : step == QLatin1String("Left") ? Qt::Key_Left
+                                                                : Qt::Key_Delete;
+            QTest::keyClick(box, key);
+        } else if (step == QLatin1String("middle")) {
+            box->setCursorPosition(static_cast<int>(box->text().size() / 2));
+        } else if (step == QLatin1String("password")) {
+            box->setEchoMode(QLineEdit::Password);
+        } else if (step.startsWith(QLatin1String("width "))) {
+            box->resize(step.mid(6).toInt(), box->height());
+        } else if (step.startsWith(QLatin1String("font "))) {
+            QFont font = box->font();
+            font.setPointSize(step.mid(5).toInt());
+            box->setFont(font);
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+        }
+
+        const QString shown = box->displayText();
+        const QPoint global = box->mapToGlobal(QPoint(0, 0));
+        std::vector<QRect> boxes;
+        for (int offset = 0; offset < shown.size(); ++offset) {
+            boxes.push_back(iface->characterRect(offset).translated(-global));
+        }
+
+        // Read-only, the box draws no cursor; with the text in the colour of
+        // the background, it draws all but the text.
+        box->setReadOnly(true);
+        const QImage drawn = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPalette palette = box->palette();
+        QPalette unseen = palette;
+        unseen.setColor(QPalette::Text, palette.color(QPalette::Base));
+        box->setPalette(unseen);
+        const QImage blank = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        box->setPalette(palette);
+        box->setReadOnly(false);
+        QStyleOptionFrame option;
+        option.initFrom(box);
+        option.lineWidth =
+            box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box)
+                            : 0;
+        option.state |= QStyle::State_Sunken;
+        const QRect area = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box) -
+                           box->textMargins();
+        QImage alone = blank;
+        QPainter painter(&alone);
+        painter.setClipRect(area);
+        painter.setFont(box->font());
+        painter.setPen(palette.color(QPalette::Text));
+        const qreal ascent = QFontMetricsF(box->font()).ascent();
+        QString context =
+            QStringLiteral("after %1 (cursor %2)").arg(step).arg(box->cursorPosition());
+        std::vector<int> whole_in_view;
+        for (int start = 0; start < shown.size();) {
+            int end = start + 1;
+            while (end < shown.size() && boxes.at(static_cast<std::size_t>(end)) ==
+                                             boxes.at(static_cast<std::size_t>(start))) {
+                ++end;
+            }
+            const QRect rect = boxes.at(static_cast<std::size_t>(start));
+            QVERIFY2(!rect.isNull(), qPrintable(context));
+            if (rect.intersects(area)) {
+                painter.drawText(QPointF(rect.left(), rect.top() + ascent),
+                                 shown.mid(start, end - start));
+            }
+            if (area.left() <= rect.left() && rect.right() <= area.right()) {
+                whole_in_view.push_back(start);
+            }
+            start = end;
+        }
+        painter.end();
+        for (int x = area.left(); whole_pixels && x <= area.right(); ++x) {
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                const bool ink = drawn.pixel(x, y) != blank.pixel(x, y);
+                const bool claimed = alone.pixel(x, y) != blank.pixel(x, y);
+                if (ink != claimed) {
+                    drawn.save(QDir::temp().filePath(QStringLiteral("text1-drawn.png")));
+                    alone.save(QDir::temp().filePath(QStringLiteral("text1-boxes.png")));
+                    QFAIL(qPrintable(QStringLiteral("%1: at (%2, %3) the box draws %4 ink, the "
+                                                    "boxes put %5 (images in %6)")
+                                         .arg(context)
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(QLatin1String(ink ? "some" : "no"),
+                                              QLatin1String(claimed ? "some" : "none"),
+                                              QDir::tempPath())));
+                }
+            }
+        }
+        QVERIFY2(!whole_in_view.empty(), qPrintable(context));
+        for (const int start : whole_in_view) {
+            const QRect rect = boxes.at(static_cast<std::size_t>(start));
+            QCOMPARE(iface->offsetAtPoint(rect.center() + global), start);
+            int end = start + 1;
+            while (end < shown.size() && boxes.at(static_cast<std::size_t>(end)) == rect) {
+                ++end;
+            }
+            // Narrower, a quarter in is as near the middle as the edge; and
+            // Qt's cursorPositionAt is no judge of a character with a
+            // combining mark (it can name the end of the text).
+            const int quarter = rect.width() / 4;
+            if (rect.width() < 8 || shown.at(start) == u' ' || end > start + 1) {
                 continue;
             }
             const int y = rect.center().y();
-            const auto position_at = [&](int x) {
-                return text1()->cursorPositionAt(text1()->mapFromGlobal(QPoint(x, y)));
-            };
-            const int quarter = rect.width() / 4;
-            QCOMPARE(position_at(rect.left() + quarter), offset);
-            QCOMPARE(position_at(rect.right() - quarter), offset + 1);
-            QCOMPARE(iface->offsetAtPoint(rect.center()), offset);
-            ++checked;
+            const std::set<int> sides{box->cursorPositionAt(QPoint(rect.left() + quarter, y)),
+                                      box->cursorPositionAt(QPoint(rect.right() - quarter, y))};
+            QVERIFY2((sides == std::set<int>{start, end}),
+                     qPrintable(QStringLiteral("%1: character %2 ... %3, box %4 ... %5, Qt "
+                                               "puts its sides at %6 and %7")
+                                    .arg(context)
+                                    .arg(start)
+                                    .arg(end)
+                                    .arg(rect.left())
+                                    .arg(rect.right())
+                                    .arg(*sides.begin())
+                                    .arg(*sides.rbegin())));
         }
-        QVERIFY2(checked >= 4, "too few digits in view to check");
-        QCOMPARE(iface->characterRect(static_cast<int>(longest.size())), QRect());
-        QCOMPARE(iface->offsetAtPoint(box.topLeft() - QPoint(5, 5)), -1);
+        // The paint just made left the boxes where they were said to be.
+        for (int offset = 0; offset < shown.size(); offset += 97) {
+            QCOMPARE(iface->characterRect(offset).translated(-global),
+                     boxes.at(static_cast<std::size_t>(offset)));
+        }
     }
+    QCOMPARE(iface->characterRect(static_cast<int>(box->displayText().size())), QRect());
+    QCOMPARE(iface->characterRect(-1), QRect());
+    QCOMPARE(iface->offsetAtPoint(global_outside()), -1);
 }
 
 void Text1AccessibleTextTest::selection_and_cursor_data() {

@@ -2,15 +2,22 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QFontMetricsF>
-#include <QRect>
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QRectF>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <QVariant>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
+
+#include "window/qt_private.hpp"
 
 namespace coincidenze {
 
@@ -186,35 +193,13 @@ class TextBoxAccessible final : public QAccessibleWidget,
         return static_cast<int>(box()->displayText().size());
     }
 
-    // Laid out left to right from the character advances, anchored at the
-    // cursor, whose rectangle Qt reports centred on it: only the public
-    // functions of QLineEdit say where its text stands.
     [[nodiscard]] QRect characterRect(int offset) const override {
-        if (offset < 0 || offset >= characterCount()) {
-            return {};
-        }
-        const std::vector<qreal>& x = advance_edges();
-        const Placement& placed = placement(x);
-        const auto at = static_cast<std::size_t>(offset);
-        const auto left = static_cast<int>(std::lround(placed.origin + x.at(at)));
-        const auto right = static_cast<int>(std::lround(placed.origin + x.at(at + 1)));
-        const QRect local(QPoint(left, placed.top),
-                          QPoint(std::max(left, right - 1), placed.bottom));
-        return local.translated(box()->mapToGlobal(QPoint(0, 0)));
+        const QRect local = box()->character_box(offset);
+        return local.isNull() ? local : local.translated(box()->mapToGlobal(QPoint(0, 0)));
     }
 
     [[nodiscard]] int offsetAtPoint(const QPoint& point) const override {
-        const QPoint local = box()->mapFromGlobal(point);
-        if (!box()->rect().contains(local) || characterCount() == 0) {
-            return -1;
-        }
-        const std::vector<qreal>& x = advance_edges();
-        const qreal along = local.x() - placement(x).origin;
-        const auto after = std::upper_bound(x.begin(), x.end(), along);
-        if (after == x.begin() || after == x.end()) {
-            return -1;
-        }
-        return static_cast<int>(after - x.begin()) - 1;
+        return box()->offset_at(box()->mapFromGlobal(point));
     }
 
     void scrollToSubstring(int start, int end) override {
@@ -281,34 +266,6 @@ class TextBoxAccessible final : public QAccessibleWidget,
         return offset;
     }
 
-    // Where the text stands in the box: its first character's left edge and
-    // its line's top and bottom, from the cursor's rectangle, in the middle
-    // of which the cursor stands, `x` from the text's start. Kept while the
-    // text, font, cursor and box size stay (Qt works the cursor's place out
-    // along the whole line), so that a reader asking for the box of every
-    // character of a long text gets each at once.
-    struct Placement {
-        qreal origin = 0.0;
-        int top = 0;
-        int bottom = 0;
-    };
-
-    [[nodiscard]] const Placement& placement(const std::vector<qreal>& x) const {
-        const int position = cursorPosition();
-        if (!m_placement || position != m_placement_cursor ||
-            box()->size() != m_placement_box_size) {
-            const QRect cursor = box()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-            // Whole pixels, as Qt places the cursor.
-            const int cursor_x = cursor.left() + cursor.width() / 2;
-            m_placement = Placement{.origin = cursor_x - x.at(static_cast<std::size_t>(position)),
-                                    .top = cursor.top(),
-                                    .bottom = cursor.bottom()};
-            m_placement_cursor = position;
-            m_placement_box_size = box()->size();
-        }
-        return *m_placement;
-    }
-
     // The item `step` items from the one at `offset` (-1 before, 0 at, 1 after).
     QString item_text(int offset, QAccessible::TextBoundaryType type, int step, int* start,
                       int* end) const {
@@ -368,39 +325,8 @@ class TextBoxAccessible final : public QAccessibleWidget,
         return *edges;
     }
 
-    // The x of each character's left edge from the text's start, and the
-    // end of the text last; a surrogate pair's advance goes to its first
-    // unit.
-    const std::vector<qreal>& advance_edges() const {
-        const QString shown = box()->displayText();
-        if (shown != m_advance_text || box()->font() != m_advance_font || m_advance_edges.empty()) {
-            m_advance_text = shown;
-            m_advance_font = box()->font();
-            m_placement.reset();
-            const QFontMetricsF metrics(m_advance_font);
-            m_advance_edges.assign(static_cast<std::size_t>(shown.size()) + 1, 0.0);
-            for (qsizetype i = 0; i < shown.size(); ++i) {
-                qreal advance = 0.0;
-                if (shown.at(i).isHighSurrogate() && i + 1 < shown.size()) {
-                    advance = metrics.horizontalAdvance(shown.mid(i, 2));
-                } else if (!shown.at(i).isLowSurrogate()) {
-                    advance = metrics.horizontalAdvance(shown.at(i));
-                }
-                const auto at = static_cast<std::size_t>(i);
-                m_advance_edges.at(at + 1) = m_advance_edges.at(at) + advance;
-            }
-        }
-        return m_advance_edges;
-    }
-
     mutable QString m_edges_text;
     mutable std::array<std::optional<std::vector<int>>, unit_count> m_edges;
-    mutable QString m_advance_text;
-    mutable QFont m_advance_font;
-    mutable std::vector<qreal> m_advance_edges;
-    mutable std::optional<Placement> m_placement;
-    mutable int m_placement_cursor = 0;
-    mutable QSize m_placement_box_size;
 };
 
 QAccessibleInterface* text_box_interface(const QString& /*class_name*/, QObject* object) {
@@ -421,9 +347,254 @@ QWidget* after_installing_factory(QWidget* parent) {
     return parent;
 }
 
+// Whether every character of `text` keeps a left-to-right line in logical
+// order: none is right-to-left, an Arabic number (whose neighbouring blanks
+// would turn right-to-left) or an explicit embedding, override or isolate.
+[[nodiscard]] bool runs_left_to_right(const QString& text) {
+    return std::none_of(text.begin(), text.end(), [](QChar c) {
+        switch (c.direction()) {
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirAN:
+            case QChar::DirLRE:
+            case QChar::DirLRO:
+            case QChar::DirRLE:
+            case QChar::DirRLO:
+            case QChar::DirPDF:
+            case QChar::DirLRI:
+            case QChar::DirRLI:
+            case QChar::DirFSI:
+            case QChar::DirPDI:
+                return true;
+            default:
+                return false;
+        }
+    });
+}
+
+// The width of the short lines a left-to-right text is cut into to find its
+// edges in one pass: QTextLine::cursorToX takes a pass over its line.
+constexpr qreal short_line_width = 64.0;
+
 }  // namespace
+
+// The box's text laid out as QLineEdit lays it out, with the left and right
+// edge of each character from the line's start; NaN where not yet found.
+struct TextBox::Layout {
+    QString shown;
+    QString text;
+    QFont font;
+    QTextLayout line;
+    std::vector<int> cluster_start;  // for each UTF-16 offset
+    std::vector<qreal> left;         // for each UTF-16 offset
+    std::vector<qreal> right;
+    qreal natural_width = 0.0;
+    int line_ascent = 0;
+    int line_height = 0;
+    int text_height = 0;
+    // QLineEdit's direction, from the text (a pass over it).
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    unsigned long generation = 0;
+
+    Layout(const QString& shown_text, const QString& box_text, const QFont& box_font,
+           unsigned long number)
+        : shown(shown_text),
+          text(box_text),
+          font(box_font),
+          line(shown_text, box_font),
+          direction(box_text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight),
+          generation(number) {
+        line.setCacheEnabled(true);
+        line.setTextOption(qt_private::line_edit_text_option());
+        line.beginLayout();
+        const QTextLine only = line.createLine();
+        line.endLayout();
+        natural_width = only.naturalTextWidth();
+        line_ascent = qRound(only.ascent());
+        line_height = static_cast<int>(std::ceil(only.height()));
+        const QFontMetrics metrics(font);
+        text_height = std::max(metrics.boundingRect(text).height(), metrics.height());
+
+        const auto length = static_cast<std::size_t>(shown.size());
+        cluster_start.assign(length, 0);
+        left.assign(length, std::numeric_limits<qreal>::quiet_NaN());
+        right = left;
+        const std::vector<int> edges = item_edges(shown, Unit::Character);
+        for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+            for (int at = edges[i]; at < edges[i + 1]; ++at) {
+                cluster_start[static_cast<std::size_t>(at)] = edges[i];
+            }
+        }
+        if (length > 0 && runs_left_to_right(shown)) {
+            find_edges_in_short_lines(edges);
+        }
+    }
+
+    // The edges of a left-to-right text from the same text cut anywhere into
+    // short lines: shaping is done before lines are cut, so each character
+    // has the advance it has in the one line. Were the widths to disagree,
+    // the edges are left to be found in the one line.
+    void find_edges_in_short_lines(const std::vector<int>& edges) {
+        QTextLayout lines(shown, font);
+        QTextOption option = qt_private::line_edit_text_option();
+        option.setTextDirection(Qt::LeftToRight);
+        option.setWrapMode(QTextOption::WrapAnywhere);
+        lines.setTextOption(option);
+        lines.setCacheEnabled(true);
+        lines.beginLayout();
+        for (QTextLine next = lines.createLine(); next.isValid(); next = lines.createLine()) {
+            next.setLineWidth(short_line_width);
+        }
+        lines.endLayout();
+        std::vector<qreal> found_left(left.size());
+        std::vector<qreal> found_right(right.size());
+        qreal before = 0.0;
+        std::size_t edge = 0;
+        for (int i = 0; i < lines.lineCount(); ++i) {
+            const QTextLine short_line = lines.lineAt(i);
+            const int end = short_line.textStart() + short_line.textLength();
+            const qreal start_x = short_line.cursorToX(short_line.textStart());
+            for (; edge + 1 < edges.size() && edges[edge] < end; ++edge) {
+                const int start = edges[edge];
+                const qreal lead = short_line.cursorToX(start, QTextLine::Leading) - start_x;
+                const qreal trail = short_line.cursorToX(start, QTextLine::Trailing) - start_x;
+                for (int at = start; at < edges[edge + 1]; ++at) {
+                    found_left[static_cast<std::size_t>(at)] = before + std::min(lead, trail);
+                    found_right[static_cast<std::size_t>(at)] = before + std::max(lead, trail);
+                }
+            }
+            before += short_line.naturalTextWidth();
+        }
+        if (edge + 1 == edges.size() && std::abs(before - natural_width) < 1.0 / 128) {
+            left = std::move(found_left);
+            right = std::move(found_right);
+        }
+    }
+
+    // The edges of the character at `offset`, found in the one line when
+    // first asked: the extent of its glyphs, as at the edge of a
+    // right-to-left run cursorToX names one edge for both sides.
+    [[nodiscard]] std::pair<qreal, qreal> edges_at(int offset) {
+        const auto at = static_cast<std::size_t>(offset);
+        if (std::isnan(left[at])) {
+            const int start = cluster_start[at];
+            auto end = static_cast<std::size_t>(start);
+            while (end < left.size() && cluster_start[end] == start) {
+                ++end;
+            }
+            QRectF extent;
+            for (const QGlyphRun& run :
+                 line.lineAt(0).glyphRuns(start, static_cast<int>(end) - start)) {
+                extent = extent.isNull() ? run.boundingRect() : extent.united(run.boundingRect());
+            }
+            for (auto i = static_cast<std::size_t>(start); i < end; ++i) {
+                left[i] = extent.left();
+                right[i] = extent.right();
+            }
+        }
+        return {left[at], right[at]};
+    }
+};
+
+// Where the next paint puts the line: the x of the line's start and the
+// line's top, in the box's coordinates, and what they were worked out from.
+struct TextBox::Placement {
+    unsigned long layout = 0;
+    unsigned long paints = 0;
+    int cursor = 0;
+    QRect area;
+    Qt::Alignment alignment;
+    int origin = 0;
+    int top = 0;
+};
 
 TextBox::TextBox(const QString& text, QWidget* parent)
     : QLineEdit(text, after_installing_factory(parent)) {}
+
+TextBox::~TextBox() = default;
+
+void TextBox::paintEvent(QPaintEvent* event) {
+    QLineEdit::paintEvent(event);
+    ++m_paints;
+}
+
+// The area QLineEdit clips its text to.
+QRect TextBox::text_area() const {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_LineEditContents, &option, this) - textMargins();
+}
+
+const TextBox::Layout& TextBox::layout() const {
+    const QString shown = displayText();
+    const QString plain = text();
+    if (!m_layout || m_layout->shown != shown || m_layout->text != plain ||
+        m_layout->font != font()) {
+        const unsigned long generation = m_layout ? m_layout->generation + 1 : 0;
+        m_layout = std::make_unique<Layout>(shown, plain, font(), generation);
+    }
+    return *m_layout;
+}
+
+const TextBox::Placement& TextBox::placement() const {
+    const Layout& laid = layout();
+    const QRect area = text_area();
+    const int cursor = cursorPosition();
+    const Qt::Alignment alignment = QStyle::visualAlignment(laid.direction, this->alignment());
+    if (m_placement && m_placement->layout == laid.generation && m_placement->paints == m_paints &&
+        m_placement->cursor == cursor && m_placement->area == area &&
+        m_placement->alignment == alignment) {
+        return *m_placement;
+    }
+    using namespace qt_private;
+    const int cursor_x = qRound(laid.line.lineAt(0).cursorToX(cursor));
+    const int line_left = area.x() + line_edit_horizontal_margin;
+    const int last_scroll = line_left + cursor_x - line_edit_cursor_rect_lead - cursorRect().left();
+    const int scroll = line_edit_scroll(
+        last_scroll, cursor_x, laid.natural_width, area.width() - 2 * line_edit_horizontal_margin,
+        alignment & (Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute));
+    m_placement = std::make_unique<Placement>(
+        Placement{.layout = laid.generation,
+                  .paints = m_paints,
+                  .cursor = cursor,
+                  .area = area,
+                  .alignment = alignment,
+                  .origin = line_left - scroll,
+                  .top = line_edit_line_top(area, laid.text_height, QFontMetrics(font()).ascent(),
+                                            laid.line_ascent, alignment & Qt::AlignVertical_Mask)});
+    return *m_placement;
+}
+
+QRect TextBox::character_box(int offset) const {
+    if (offset < 0 || offset >= displayText().size()) {
+        return {};
+    }
+    const Placement& placed = placement();
+    const auto [left_x, right_x] = m_layout->edges_at(offset);
+    const auto left = placed.origin + static_cast<int>(std::lround(left_x));
+    const auto right = placed.origin + static_cast<int>(std::lround(right_x));
+    return {QPoint(left, placed.top),
+            QPoint(std::max(left, right - 1), placed.top + m_layout->line_height - 1)};
+}
+
+int TextBox::offset_at(QPoint point) const {
+    if (!text_area().contains(point) || displayText().isEmpty()) {
+        return -1;
+    }
+    const Placement& placed = placement();
+    const int near =
+        m_layout->line.lineAt(0).xToCursor(point.x() - placed.origin, QTextLine::CursorOnCharacter);
+    const int last = static_cast<int>(displayText().size()) - 1;
+    // The character the layout names, or, where rounding to whole pixels
+    // moved an edge, the one next to it.
+    for (const int candidate : {near, near - 1, near + 1}) {
+        const int at = std::clamp(candidate, 0, last);
+        const QRect found = character_box(at);
+        if (found.left() <= point.x() && point.x() <= found.right()) {
+            return m_layout->cluster_start[static_cast<std::size_t>(at)];
+        }
+    }
+    return -1;
+}
 
 }  // namespace coincidenze
