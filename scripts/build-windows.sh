@@ -48,7 +48,9 @@ qt_options=(
 # search for Windows' packages does not look.
 host_cmake_dir="/usr/lib/$(dpkg-architecture -q DEB_HOST_MULTIARCH)/cmake"
 qt_cmake_options=(-G Ninja -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir")
-compiler_version="$(x86_64-w64-mingw32-g++-posix --version | head -n 1)"
+# Its first line, taken without a pipe that head would leave early.
+compiler_version="$(x86_64-w64-mingw32-g++-posix --version)"
+compiler_version="${compiler_version%%$'\n'*}"
 # The toolchain file counts by its content, not its path, so that every
 # clone of the project shares one Qt.
 qt_key="$(

@@ -47,8 +47,13 @@ trap cleanup EXIT
 source scripts/lib/xvfb-session.sh
 xvfb_session_start 1280x1024x24
 
+# The screen's picture as a figure, to wait until it has settled: the
+# window maximised and painted, or done answering the click.
+screen_figure() {
+    import -window root rgb:- | md5sum
+}
 program_start QT_QPA_PLATFORM=xcb "${style[@]}"
-sleep 1
+wait_until_quiet 60 screen_figure >/dev/null
 
 # Positions inside the client area, from the layout (twips / 15): Option2 at
 # (656, 408) 49x25, Text1 at (656, 368) 57x25; (400, 40) is a blank point.
@@ -56,6 +61,7 @@ program_click 670 420
 program_click 684 380
 xdotool type --delay 50 "255"
 program_click 400 40
+wait_until_quiet 60 screen_figure >/dev/null
 
 import -window root "$output"
 echo "wrote $output"
