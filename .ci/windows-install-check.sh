@@ -96,7 +96,9 @@ icon_compared || fail "the window does not show the program's icon"
 
 # Painted: more than the one colour of a window not drawn yet.
 painted() {
-    import -window "$window" "$work/before.png" && (($(identify -format '%k' "$work/before.png") > 1))
+    local colours
+    import -window "$window" "$work/before.png" &&
+        colours="$(identify -format '%k' "$work/before.png")" && ((colours > 1))
 }
 wait_until 60 painted || fail "the window shows nothing but one colour"
 # The layout's points at 96 dpi, in the window's coordinates: Man., the
