@@ -6,6 +6,9 @@
 #
 # Usage: .ci/check-purged.sh FILE-LIST
 set -euo pipefail
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
+list="$(caller_path "$1")"
 
 status="$(dpkg-query -W -f='${db:Status-Status}' coincidenze 2>/dev/null || true)"
 if [[ -n "$status" && "$status" != not-installed ]]; then
@@ -18,9 +21,9 @@ while IFS= read -r path; do
     [[ -e "$path" || -L "$path" ]] || continue
     dpkg -S "$path" >/dev/null 2>&1 && continue
     left+=("$path")
-done <"$1"
+done <"$list"
 if ((${#left[@]} > 0)); then
     printf 'check-purged: left behind, owned by no package: %s\n' "${left[@]}" >&2
     exit 1
 fi
-echo "check-purged: none of the $(grep -c . "$1") listed paths is left, other than folders other packages own"
+echo "check-purged: none of the $(grep -c . "$list") listed paths is left, other than folders other packages own"

@@ -42,11 +42,16 @@ fi
 # and holding its controls (a blank or black picture has one colour only).
 xwininfo -id "$window" >"$work/info"
 grep -q 'Map State: IsViewable' "$work/info" || { echo "expect-window: the window is not viewable" >&2; exit 1; }
-xprop -id "$window" WM_CLASS | grep -q '"coincidenze"' ||
+[[ "$(xprop -id "$window" WM_CLASS)" == *'"coincidenze"'* ]] ||
     { echo "expect-window: the window's class is not coincidenze" >&2; exit 1; }
-sleep 1
-import -window "$window" "$work/window.png"
-colours="$(identify -format '%k' "$work/window.png")"
-((colours > 1)) || { echo "expect-window: the window shows nothing but one colour" >&2; exit 1; }
+# Mapped comes before painted: the picture is taken again until it shows
+# more than the one colour of an unpainted window, for as long as a busy
+# machine needs.
+painted() {
+    import -window "$window" "$work/window.png" &&
+        colours="$(identify -format '%k' "$work/window.png")" && ((colours > 1))
+}
+colours=0
+wait_until 60 painted || { echo "expect-window: the window shows nothing but one colour" >&2; exit 1; }
 kill -0 "$pid" 2>/dev/null || { echo "expect-window: the command ended right after showing the window" >&2; exit 1; }
 echo "expect-window: window $window of '$*' shown ($(grep -E 'Width|Height' "$work/info" | tr -s ' \n' ' ')), $colours colours; ending it"

@@ -65,7 +65,7 @@ for value in DisplayName UninstallString DisplayIcon DisplayVersion Publisher; d
         fail "the installed programs' entry has no $value"
 done
 # Installed for the user: nothing under Program Files or HKLM.
-if find "$WINEPREFIX/drive_c/Program Files" -iname 'coincidenze*' | grep -q .; then
+if [[ -n "$(find "$WINEPREFIX/drive_c/Program Files" -iname 'coincidenze*' -print -quit)" ]]; then
     fail "the installer wrote under Program Files"
 fi
 
@@ -73,8 +73,7 @@ echo "start from the Start-menu entry"
 wine start /unix "$shortcut"
 source scripts/lib/program.sh
 window=""
-wait_until 60 program_window_found || fail "the installed program showed no window titled Form1 within 60 s"
-sleep 2
+wait_until 120 program_window_found || fail "the installed program showed no window titled Form1 within 120 s"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "window $window: ${WIDTH}x$HEIGHT at $X,$Y"
 
@@ -86,20 +85,28 @@ wrestool -x --type=14 --name=IDI_ICON1 "$install_dir/coincidenze.exe" -o "$work/
 [[ -s "$work/program.ico" ]] || fail "coincidenze.exe carries no icon named IDI_ICON1"
 icotool -x --width=32 --bit-depth=32 "$work/program.ico" -o "$work/icon-32.png"
 convert "$work/icon-32.png" -depth 8 "rgba:$work/icon-32.rgba"
-xprop -id "$window" -notype 32c _NET_WM_ICON >"$work/window-icon"
-python3 .ci/window_icon_matches.py "$work/window-icon" "$work/icon-32.rgba" 32 ||
-    fail "the window does not show the program's icon"
+# Wine hands the icon over once the window is set up: asked again until it
+# matches, for as long as a busy machine needs, then judged once more aloud.
+icon_compared() {
+    xprop -id "$window" -notype 32c _NET_WM_ICON >"$work/window-icon" 2>&1 &&
+        python3 .ci/window_icon_matches.py "$work/window-icon" "$work/icon-32.rgba" 32
+}
+wait_until 60 icon_compared >/dev/null 2>&1 || true
+icon_compared || fail "the window does not show the program's icon"
 
+# Painted: more than the one colour of a window not drawn yet.
+painted() {
+    local colours
+    import -window "$window" "$work/before.png" &&
+        colours="$(identify -format '%k' "$work/before.png")" && ((colours > 1))
+}
+wait_until 60 painted || fail "the window shows nothing but one colour"
 # The layout's points at 96 dpi, in the window's coordinates: Man., the
 # text box, a blank point, and the band where the digit row is written.
-import -window "$window" "$work/before.png"
 program_click 670 420
 program_click 684 380
 xdotool type --delay 50 "255"
 program_click 400 40
-sleep 1
-import -window "$window" "$work/after.png"
-cp "$work/after.png" "$work/window.png"
 
 # The digit row is empty before the click and written after it: count the
 # pixels of the row's band that differ from the window's background.
@@ -107,8 +114,14 @@ ink() {
     convert "$1" -crop 560x40+40+140 +repage -colorspace Gray -threshold 50% \
         -negate -format '%[fx:round(mean*w*h)]' info:
 }
+# Taken again until the row shows, for as long as a busy machine needs.
+row_written() {
+    import -window "$window" "$work/after.png" && after="$(ink "$work/after.png")" && ((after > 200))
+}
 before="$(ink "$work/before.png")"
-after="$(ink "$work/after.png")"
+after=0
+wait_until 60 row_written || true
+cp "$work/after.png" "$work/window.png"
 echo "dark pixels in the digit row's band: $before before the click, $after after"
 ((before == 0)) || fail "the digit row's band was not blank before the click"
 ((after > 200)) || fail "a click on a blank point wrote no digit row"
@@ -119,15 +132,17 @@ wine taskkill /im coincidenze.exe >/dev/null
 window_gone() {
     ! xdotool search --name '^Form1$' >/dev/null 2>&1
 }
-wait_until 10 window_gone || fail "the window did not close when asked to"
+wait_until 60 window_gone || fail "the window did not close when asked to"
 
 echo "silent uninstall: uninstall.exe /S"
 wine "$install_dir/uninstall.exe" /S
 # The uninstaller runs from a copy of itself in the temporary folder, and
 # returns at once.
-wineserver --wait
-sleep 1
-wineserver --wait
+uninstalled() {
+    wineserver --wait
+    [[ ! -e "$install_dir" && ! -e "$shortcut" ]]
+}
+wait_until 60 uninstalled || true
 [[ ! -e "$install_dir" ]] || fail "the uninstall left $install_dir: $(ls -A "$install_dir")"
 [[ ! -e "$shortcut" ]] || fail "the uninstall left the Start-menu entry"
 if wine reg query "$key" >/dev/null 2>&1; then

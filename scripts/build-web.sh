@@ -4,8 +4,8 @@
 # host, and prints the folder's index.html as its last line.
 # Usage: scripts/build-web.sh
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cd "$root"
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 bash scripts/install-deps.sh web
 cmake --preset web >/dev/null

@@ -48,7 +48,9 @@ qt_options=(
 # search for Windows' packages does not look.
 host_cmake_dir="/usr/lib/$(dpkg-architecture -q DEB_HOST_MULTIARCH)/cmake"
 qt_cmake_options=(-G Ninja -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir")
-compiler_version="$(x86_64-w64-mingw32-g++-posix --version | head -n 1)"
+# Its first line, taken without a pipe that head would leave early.
+compiler_version="$(x86_64-w64-mingw32-g++-posix --version)"
+compiler_version="${compiler_version%%$'\n'*}"
 # The toolchain file counts by its content, not its path, so that every
 # clone of the project shares one Qt.
 qt_key="$(
@@ -93,28 +95,15 @@ fetch_qt_source() {
     (cd "$into" && dpkg-source --no-check -x "qt6-base_${qt_version#*:}.dsc" qt6-base) >/dev/null
 }
 
-build_qt() {
-    if [[ -f "$qt_prefix/.complete" ]]; then
-        log "static Qt for Windows from the cache: $qt_prefix"
-        return
-    fi
-    log "building a static Qt $qt_version for Windows into $qt_prefix (once; about 11 minutes on a quiet 2-core machine)"
-    rm -rf "$qt_prefix"
-    mkdir -p "$cache"
-    work="$(mktemp -d "$cache/qt-work.XXXXXX")"
+compile_qt() {
+    local work="$1"
     fetch_qt_source "$work"
     mkdir "$work/build"
-    (
-        cd "$work/build"
-        ../qt6-base/configure -prefix "$qt_prefix" "${qt_options[@]}" \
-            -- "${qt_cmake_options[@]}" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
-        cmake --build . --parallel "$jobs"
-        cmake --install .
-    ) >&2
-    rm -rf "$work"
-    work=""
-    # Written last: a folder without it is a build that was cut short.
-    touch "$qt_prefix/.complete"
+    cd "$work/build"
+    ../qt6-base/configure -prefix "$qt_prefix" "${qt_options[@]}" \
+        -- "${qt_cmake_options[@]}" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+    cmake --build . --parallel "$jobs"
+    cmake --install .
 }
 
 # GoogleTest for the tests, from Debian's source of it, cached the same way.
@@ -128,28 +117,38 @@ gtest_key="$(
 )"
 gtest_prefix="$cache/googletest-${gtest_version%%-*}-windows-$gtest_key"
 
-build_googletest() {
-    if [[ -f "$gtest_prefix/.complete" ]]; then
-        log "GoogleTest for Windows from the cache: $gtest_prefix"
-        return
-    fi
-    log "building GoogleTest $gtest_version for Windows into $gtest_prefix"
-    rm -rf "$gtest_prefix"
-    mkdir -p "$cache"
-    work="$(mktemp -d "$cache/googletest-work.XXXXXX")"
-    (
-        cmake -S /usr/src/googletest -B "$work" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$gtest_prefix"
-        cmake --build "$work" --parallel "$jobs"
-        cmake --install "$work"
-    ) >&2
-    rm -rf "$work"
-    work=""
-    touch "$gtest_prefix/.complete"
+compile_googletest() {
+    local work="$1"
+    cmake -S /usr/src/googletest -B "$work" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$gtest_prefix"
+    cmake --build "$work" --parallel "$jobs"
+    cmake --install "$work"
 }
 
-build_qt
-build_googletest
+# cached_build WHAT PREFIX COMPILE
+#   Reuses PREFIX if a build finished there (it holds .complete); otherwise
+#   runs COMPILE WORK, in a subshell and with its output on standard error,
+#   to install into PREFIX from the scratch folder WORK, and marks PREFIX
+#   complete once it has.
+cached_build() {
+    local what="$1" prefix="$2" compile="$3"
+    if [[ -f "$prefix/.complete" ]]; then
+        log "$what for Windows from the cache: $prefix"
+        return
+    fi
+    log "building $what for Windows into $prefix (once)"
+    rm -rf "$prefix"
+    mkdir -p "$cache"
+    work="$(mktemp -d "$prefix.work.XXXXXX")"
+    ("$compile" "$work") >&2
+    rm -rf "$work"
+    work=""
+    # Written last: a folder without it is a build that was cut short.
+    touch "$prefix/.complete"
+}
+
+cached_build "a static Qt $qt_version (about 11 minutes on a quiet 2-core machine)" "$qt_prefix" compile_qt
+cached_build "GoogleTest $gtest_version" "$gtest_prefix" compile_googletest
 
 # The windows preset reads the two prefixes from here.
 export COINCIDENZE_WINDOWS_PREFIX="$qt_prefix;$gtest_prefix"

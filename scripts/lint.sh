@@ -21,7 +21,7 @@ cmake --build --preset default >/dev/null
 mapfile -t units < <(git ls-files 'analysis/*.cpp' 'layout/*.cpp' 'window/*.cpp' 'tests/*.cpp' 'bench/*.cpp')
 echo "lint: clang-tidy on ${#units[@]} translation units"
 run-clang-tidy -quiet -p build/default "${units[@]/#/$root/}" >build/default/clang-tidy.log 2>&1 || {
-    grep -E 'warning:|error:' -A3 build/default/clang-tidy.log | head -n 80
+    grep -E 'warning:|error:' -A3 build/default/clang-tidy.log | sed -n 1,80p
     echo "lint: clang-tidy found problems (full log: build/default/clang-tidy.log)" >&2
     exit 1
 }

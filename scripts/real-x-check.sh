@@ -32,7 +32,7 @@ fail() {
 start_program() {
     program_start "$@"
     # Maximised and painted: openbox has set the window's state.
-    wait_until 5 window_maximised || true
+    wait_until 60 window_maximised || true
     sleep 0.5
 }
 

@@ -47,8 +47,27 @@ trap cleanup EXIT
 source scripts/lib/xvfb-session.sh
 xvfb_session_start 1280x1024x24
 
+# Waited for rather than slept on, so a busy machine takes longer, not a
+# wrong picture: openbox maximising the window, the window painted (more
+# than one colour), and the digit row's band (left of Text1, whose cursor
+# blinks) changed by the click and then settled.
+maximised() {
+    [[ "$(xprop -id "$window" _NET_WM_STATE 2>/dev/null)" == *MAXIMIZED_HORZ* ]]
+}
+painted() {
+    local colours
+    colours="$(import -window "$window" png:- | identify -format '%k' -)" && ((colours > 1))
+}
+band_figure() {
+    import -window "$window" png:- | convert - -crop 560x40+40+140 +repage rgb:- | md5sum
+}
+band_changed() {
+    [[ "$(band_figure)" != "$blank_band" ]]
+}
 program_start QT_QPA_PLATFORM=xcb "${style[@]}"
-sleep 1
+wait_until 60 maximised || { echo "screenshot: openbox did not maximise the window" >&2; exit 1; }
+wait_until 60 painted || { echo "screenshot: the window was never painted" >&2; exit 1; }
+blank_band="$(wait_until_quiet 60 band_figure)"
 
 # Positions inside the client area, from the layout (twips / 15): Option2 at
 # (656, 408) 49x25, Text1 at (656, 368) 57x25; (400, 40) is a blank point.
@@ -56,6 +75,8 @@ program_click 670 420
 program_click 684 380
 xdotool type --delay 50 "255"
 program_click 400 40
+wait_until 60 band_changed || { echo "screenshot: the click wrote no digit row" >&2; exit 1; }
+wait_until_quiet 60 band_figure >/dev/null
 
 import -window root "$output"
 echo "wrote $output"

@@ -4,8 +4,8 @@
 # the page in Debian's Chromium, headless (label browser).
 # Usage: scripts/test-web.sh [ctest arguments...]
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cd "$root"
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 bash scripts/install-deps.sh web browser
 command -v npm >/dev/null || bash scripts/install-deps.sh npm

@@ -30,7 +30,7 @@ trap cleanup EXIT
 XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --socket="$socket" \
     --width=1280 --height=1024 --idle-time=0 --log="$runtime/weston.log" &
 weston_pid=$!
-if ! wait_until --while "$weston_pid" 10 test -S "$runtime/$socket"; then
+if ! wait_until --while "$weston_pid" 40 test -S "$runtime/$socket"; then
     echo "weston did not open its socket:" >&2
     cat "$runtime/weston.log" >&2
     exit 1

@@ -11,7 +11,8 @@
 #       prints PATH, given as the caller wrote it, as an absolute path
 #   wait_until [--while PID] SECONDS COMMAND...
 #       runs COMMAND every tenth of a second until it succeeds; returns
-#       non-zero once SECONDS have passed, or at once when process PID ends
+#       non-zero once SECONDS have passed (in real time, however long COMMAND
+#       takes), or at once when process PID ends
 #   wait_until_quiet SECONDS COMMAND...
 #       runs COMMAND, which prints a figure (a log's size, a count), every
 #       tenth of a second until the figure has stayed the same for a second,
@@ -25,37 +26,48 @@ caller_path() {
     (cd "$caller_dir" && realpath -m -- "$1")
 }
 
+# The clock in microseconds ($EPOCHREALTIME without its point): the waits'
+# ceilings are in real time, however long each try of the command takes.
+wait_clock_us() {
+    local now="${EPOCHREALTIME/[.,]/}"
+    printf '%s\n' "$now"
+}
+
 wait_until() {
     local watched=""
     if [[ "$1" == --while ]]; then
         watched="$2"
         shift 2
     fi
-    local tenths=$(($1 * 10)) i
+    local deadline=$(($(wait_clock_us) + $1 * 1000000))
     shift
-    for ((i = 0; i < tenths; i++)); do
-        "$@" && return 0
+    until "$@"; do
         if [[ -n "$watched" ]] && ! kill -0 "$watched" 2>/dev/null; then
             return 1
         fi
+        if (($(wait_clock_us) >= deadline)); then
+            "$@"
+            return
+        fi
         sleep 0.1
     done
-    "$@"
 }
 
 wait_until_quiet() {
-    local tenths=$(($1 * 10)) figure="" now quiet=0 i
+    local deadline=$(($(wait_clock_us) + $1 * 1000000)) figure now now_us changed
     shift
-    for ((i = 0; i < tenths; i++)); do
+    figure="$("$@")"
+    changed="$(wait_clock_us)"
+    while sleep 0.1; do
         now="$("$@")"
-        if [[ "$now" == "$figure" ]]; then
-            quiet=$((quiet + 1))
-            ((quiet < 10)) || break
-        else
-            quiet=0
+        now_us="$(wait_clock_us)"
+        if [[ "$now" != "$figure" ]]; then
             figure="$now"
+            changed="$now_us"
+        elif ((now_us - changed >= 1000000)); then
+            break
         fi
-        sleep 0.1
+        ((now_us < deadline)) || break
     done
     printf '%s\n' "$figure"
 }

@@ -58,13 +58,13 @@ program_start() {
     program_window "$work/app.log"
 }
 
-# Waits up to ten seconds for the program's window (title "Form1") on
-# $DISPLAY and sets `window` to its id; fails, with the program's log
-# `app_log` on standard error, if it never appears.
+# Waits for the program's window (title "Form1") on $DISPLAY, as long as the
+# program runs and at most two minutes, and sets `window` to its id; fails,
+# with the program's log `app_log` on standard error, if it never appears.
 program_window() {
     local app_log="$1"
     window=""
-    wait_until 10 program_window_found && return 0
+    wait_until --while "$app_pid" 120 program_window_found && return 0
     echo "the window did not appear" >&2
     cat "$app_log" >&2
     return 1

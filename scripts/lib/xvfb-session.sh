@@ -15,8 +15,9 @@
 # it. A script that wants its own EXIT trap sets it before starting the
 # session.
 
-# How long each step may take, in seconds.
-xvfb_session_wait=10
+# How long each step may take, in seconds: a ceiling, reached only when a
+# server fails; a ready server ends the wait at once, busy machine or not.
+xvfb_session_wait=120
 
 xvfb_session_managed() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
