@@ -1,4 +1,4 @@
-"""The page in Debian's Chromium, headless, driven as its users drive it:
+"""The page in each engine of support/page.py, driven as its users drive it:
 mouse, touch and keyboard on the served page. Captions are checked against
 the independent model in support/word_model.py, places against the window's
 layout table."""
@@ -147,6 +147,7 @@ class ClickCycles(PageCase):
         # the page takes it as two taps, not as one gesture. (Chromium does
         # not zoom a page laid out to the device's width on a double tap;
         # touch-action: manipulation asks the same of other browsers.)
+        self.needs("chromium", "a phone's double-tap gesture, emulated by Chromium's DevTools")
         self.cdp("Emulation.setDeviceMetricsOverride",
                  {"width": 360, "height": 640, "deviceScaleFactor": 2, "mobile": True})
         self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
@@ -196,6 +197,7 @@ class ClickCycles(PageCase):
 
     def test_random_words_differ_even_when_the_clock_stands_still(self):
         # A clock frozen for the whole page: every draw reads the same time.
+        self.needs("chromium", "a script run before the page's own, by Chromium's DevTools")
         self.cdp("Page.addScriptToEvaluateOnNewDocument", {"source":
                  "Date.now = () => 1765500000000; performance.now = () => 1000;"})
         self.open_page()
@@ -406,10 +408,10 @@ class ColoursAndAccessibility(PageCase):
     ]
 
     def tearDown(self):
-        self.cdp("Emulation.setEmulatedMedia", {"features": []})
+        self.clear_media()
 
     def emulate(self, features):
-        self.cdp("Emulation.setEmulatedMedia", {"features": features})
+        self.emulate_media(features)
         self.open_page()
         self.mouse_clicks(1)  # every caption that can show text shows some
 
@@ -466,16 +468,14 @@ class ScreenSizes(PageCase):
     ]
 
     def tearDown(self):
-        self.cdp("Emulation.clearDeviceMetricsOverride")
+        self.clear_screen()
 
     def test_whole_layout_reachable_in_columns_from_the_top_left(self):
         labels = [row["name"] for row in self.rows("label")]
         inputs = [self.box_element(row) for row in self.table["controls"] if row["kind"] != "label"]
         for name, width, height, scale, mobile in self.SIZES:
             with self.subTest(name):
-                self.cdp("Emulation.setDeviceMetricsOverride", {
-                    "width": width, "height": height, "deviceScaleFactor": scale,
-                    "mobile": mobile})
+                self.emulate_screen(width, height, scale, mobile)
                 self.open_page()
                 self.mouse_clicks(1)
                 self.js("scrollTo(0, 0)")
@@ -583,6 +583,7 @@ class OfflineAndOrigin(PageCase):
                 script.write(original_worker)
 
     def test_chromium_finds_the_page_installable_as_the_named_app(self):
+        self.needs("chromium", "the installability check of Chromium's DevTools")
         self.wait_controlled()
         self.assertEqual(self.cdp("Page.getInstallabilityErrors")["installabilityErrors"], [])
         manifest = self.cdp("Page.getAppManifest")
@@ -590,15 +591,11 @@ class OfflineAndOrigin(PageCase):
         self.assertEqual(json.loads(manifest["data"])["name"], "Correlazione di matrice")
 
     def test_no_request_leaves_the_page_s_origin_and_nothing_is_stored(self):
-        self.driver.get_log("performance")  # drops what came before
+        self.requested_urls()  # drops what came before
         self.open_page()
         self.mouse_clicks(3)
         self.wait_controlled()
-        urls = []
-        for entry in self.driver.get_log("performance"):
-            message = json.loads(entry["message"])["message"]
-            if message["method"] == "Network.requestWillBeSent":
-                urls.append(message["params"]["request"]["url"])
+        urls = self.requested_urls()
         self.assertTrue(urls)
         for url in urls:
             self.assertTrue(url.startswith(self.server.url), url)

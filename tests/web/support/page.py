@@ -1,8 +1,16 @@
-"""The served page in Debian's Chromium, headless, for the browser tests.
+"""The served page in one of three engines, for the browser tests.
 
-Each test class serves a folder of the page's files with Python's
-http.server on a port of its own and drives a fresh Chromium profile through
-chromedriver; nothing is downloaded."""
+COINCIDENZE_ENGINE names the engine, all from Debian's packages and nothing
+downloaded: chromium (headless, through chromedriver), firefox (firefox-esr
+headless, through its Marionette socket behind support/marionette.py) or
+webkit (WebKitGTK's MiniBrowser through WebKitWebDriver, on a private Xvfb,
+since MiniBrowser has no headless mode). Each test class serves a folder of
+the page's files with Python's http.server on a port of its own and drives
+one fresh browser profile for the whole class.
+
+What an engine cannot be asked to do is a named skip, never a pass: the
+methods under "what the engine can emulate" skip the calling test with the
+reason."""
 
 import contextlib
 import json
@@ -23,12 +31,26 @@ from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.pointer_input import PointerInput
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.webkitgtk.options import Options as WebKitOptions
+
+from support import marionette
 
 SITE = os.environ.get("COINCIDENZE_SITE", "")
 LAYOUT_TABLE = os.environ.get("COINCIDENZE_LAYOUT_TABLE", "")
 AXE = os.environ.get("COINCIDENZE_AXE", "")
+ENGINE = os.environ.get("COINCIDENZE_ENGINE", "chromium")
+ENGINES = ("chromium", "firefox", "webkit")
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
+WEBKIT_DRIVER = "/usr/bin/WebKitWebDriver"
+MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+XVFB = "/usr/bin/Xvfb"
+
+# The viewport every engine's tests start from, in CSS pixels.
+VIEWPORT = (1280, 800)
+# MiniBrowser's window keeps its toolbar and never narrows below this width
+# of its viewport (measured in WebKitGTK 2.50).
+WEBKIT_NARROWEST = 447
 
 # Flags that let Debian's Chromium run headless as root in a container,
 # with nothing of its own on the network.
@@ -93,6 +115,93 @@ def start_chromium(profile, extra_flags=()):
     return webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
 
 
+def wait_for_port(port, what, process=None):
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        if process is not None and process.poll() is not None:
+            raise RuntimeError(f"{what} stopped at start")
+        with contextlib.suppress(OSError), socket.create_connection(("127.0.0.1", port), 1):
+            return
+        time.sleep(0.05)
+    raise RuntimeError(f"{what} did not start")
+
+
+class Browser:
+    """One engine's browser, and what stops it: the driver and the
+    processes it runs on."""
+
+    def __init__(self, engine, scratch, extra_flags=()):
+        self.engine = engine
+        self.firefox = None
+        self.processes = []
+        profile = os.path.join(scratch, f"profile-{engine}")
+        if engine == "chromium":
+            self.driver = start_chromium(profile, extra_flags)
+        elif engine == "firefox":
+            self.firefox = marionette.Firefox(profile, port_of=free_port)
+            self.driver = webdriver.Remote(self.firefox.url, options=webdriver.FirefoxOptions())
+        elif engine == "webkit":
+            self.driver = self.start_webkit(extra_flags)
+        else:
+            raise RuntimeError(f"COINCIDENZE_ENGINE: unknown engine {engine!r}")
+        try:
+            self.driver.set_script_timeout(30)
+            self.set_viewport(*VIEWPORT)
+        except Exception:
+            self.stop()
+            raise
+
+    def start_webkit(self, extra_flags):
+        # A display of its own: Xvfb picks a free number and writes it to
+        # the pipe, so parallel test runs never share one.
+        read, write = os.pipe()
+        xvfb = subprocess.Popen([XVFB, "-displayfd", str(write), "-screen", "0", "1600x1200x24",
+                                 "-nolisten", "tcp"], pass_fds=(write,),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        self.processes.append(xvfb)
+        with os.fdopen(read) as display:
+            number = display.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        port = free_port()
+        driver = subprocess.Popen([WEBKIT_DRIVER, f"--port={port}"],
+                                  env=dict(os.environ, DISPLAY=f":{number}"),
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(driver)
+        wait_for_port(port, "WebKitWebDriver", driver)
+        options = WebKitOptions()
+        options.binary_location = MINIBROWSER
+        for flag in ["--automation", *extra_flags]:
+            options.add_argument(flag)
+        return webdriver.Remote(f"http://127.0.0.1:{port}", options=options)
+
+    def set_viewport(self, width, height, scale=1):
+        """Makes the page's viewport width x height CSS pixels. Firefox sizes
+        the tab's own frame, as its WebDriver BiDi's setViewport does, free of
+        the window's least size; elsewhere the window is sized round it,
+        since frames and toolbars differ by engine."""
+        if self.engine == "firefox":
+            self.firefox.chrome(FIREFOX_VIEWPORT, width, height, scale)
+            return
+        self.driver.set_window_rect(width=width, height=height)
+        inner = self.driver.execute_script("return [innerWidth, innerHeight]")
+        self.driver.set_window_rect(width=2 * width - inner[0], height=2 * height - inner[1])
+
+    def stop(self):
+        with contextlib.suppress(Exception):
+            self.driver.quit()
+        if self.firefox is not None:
+            self.firefox.stop()
+        for process in reversed(self.processes):
+            process.terminate()
+            try:
+                process.wait(10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait(10)
+
+
 def load_table():
     with open(LAYOUT_TABLE, encoding="utf-8") as table:
         return json.load(table)
@@ -108,6 +217,8 @@ class PageCase(unittest.TestCase):
     each test."""
 
     site = SITE
+    engine = ENGINE
+    # Chromium's command-line flags, for a class that needs some.
     flags = ()
 
     @classmethod
@@ -118,12 +229,17 @@ class PageCase(unittest.TestCase):
         cls.scratch = tempfile.mkdtemp(prefix="coincidenze-web-")
         cls.server = Server(cls.site)
         cls.server.start()
-        cls.driver = start_chromium(os.path.join(cls.scratch, "profile"), cls.flags)
-        cls.driver.set_script_timeout(30)
+        try:
+            cls.browser = Browser(cls.engine, cls.scratch,
+                                  cls.flags if cls.engine == "chromium" else ())
+        except Exception:
+            cls.server.stop()
+            raise
+        cls.driver = cls.browser.driver
 
     @classmethod
     def tearDownClass(cls):
-        cls.driver.quit()
+        cls.browser.stop()
         cls.server.stop()
         shutil.rmtree(cls.scratch, ignore_errors=True)
 
@@ -144,6 +260,7 @@ class PageCase(unittest.TestCase):
         return self.driver.execute_script(script, *args)
 
     def cdp(self, command, params=None):
+        self.needs("chromium", "Chromium's DevTools protocol")
         return self.driver.execute_cdp_cmd(command, params or {})
 
     def element(self, id_):
@@ -236,3 +353,86 @@ class PageCase(unittest.TestCase):
 
     def refusal_open(self):
         return self.js("return document.getElementById('refusal').open")
+
+    # -- what the engine can emulate ---------------------------------------
+
+    def needs(self, engine, what):
+        """Skips the test, with the reason, in every engine but `engine`."""
+        if self.engine != engine:
+            self.skipTest(f"{what}: only {engine} has it, not {self.engine}")
+
+    def emulate_media(self, features):
+        """Media features as a user's settings set them: a list of
+        {"name": ..., "value": ...}, as Chromium's Emulation.setEmulatedMedia
+        takes them; [] for none. Takes effect on the next load."""
+        if self.engine == "chromium":
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": features})
+        elif self.engine == "firefox":
+            self.browser.firefox.chrome(FIREFOX_MEDIA, {f["name"]: f["value"] for f in features})
+        else:
+            for feature in features:
+                self.skipTest(f"WebKitGTK's WebDriver cannot emulate {feature['name']}")
+
+    def clear_media(self):
+        if self.engine in ("chromium", "firefox"):
+            self.emulate_media([])
+
+    def emulate_screen(self, width, height, scale, mobile):
+        """A viewport of width x height CSS pixels at `scale` device pixels
+        each; `mobile` asks for a phone's handling of the viewport meta."""
+        if self.engine == "chromium":
+            self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": width, "height": height, "deviceScaleFactor": scale, "mobile": mobile})
+            return
+        if self.engine == "webkit" and width < WEBKIT_NARROWEST:
+            self.skipTest(f"MiniBrowser's window is never narrower than {WEBKIT_NARROWEST} px")
+        self.browser.set_viewport(width, height, scale)
+
+    def clear_screen(self):
+        if self.engine == "chromium":
+            self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+            return
+        self.browser.set_viewport(*VIEWPORT)
+
+    def requested_urls(self):
+        """The URLs the browser asked for since the last call. Chromium's
+        network log has every request, the service worker's too; elsewhere
+        the page's resource timing has the page's own requests, of every
+        origin (the worker's are not in it)."""
+        if self.engine == "chromium":
+            urls = []
+            for entry in self.driver.get_log("performance"):
+                message = json.loads(entry["message"])["message"]
+                if message["method"] == "Network.requestWillBeSent":
+                    urls.append(message["params"]["request"]["url"])
+            return urls
+        return self.js("const urls = performance.getEntries()"
+                       ".filter((e) => e.entryType === 'navigation' || e.entryType === 'resource')"
+                       ".map((e) => e.name); performance.clearResourceTimings(); return urls;")
+
+
+# Firefox's media features, set from its privileged context: the tab's own
+# override for the colour scheme and forced colours, and the accessibility
+# theme a user's system asks for, which Firefox reads as prefers-contrast.
+FIREFOX_MEDIA = """
+const features = arguments[0];
+const context = gBrowser.selectedBrowser.browsingContext.top;
+context.prefersColorSchemeOverride = features["prefers-color-scheme"] || "none";
+context.forcedColorsOverride = features["forced-colors"] || "none";
+if (features["prefers-contrast"] === "more") {
+  Services.prefs.setIntPref("ui.useAccessibilityTheme", 1);
+  Services.prefs.setIntPref("browser.display.document_color_use", 1);
+} else {
+  Services.prefs.clearUserPref("ui.useAccessibilityTheme");
+  Services.prefs.clearUserPref("browser.display.document_color_use");
+}
+"""
+
+FIREFOX_VIEWPORT = """
+const [width, height, scale] = arguments;
+const browser = gBrowser.selectedBrowser;
+browser.style.setProperty("width", width + "px");
+browser.style.setProperty("height", height + "px");
+browser.style.setProperty("flex", "none");
+browser.browsingContext.top.overrideDPPX = scale === 1 ? 0 : scale;
+"""
