@@ -14,12 +14,25 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 from support.page import ENGINES, SITE, Browser, Server, load_table
 
-# Where the engines may differ in size, in CSS pixels, by what draws the
-# control: a label's box is the page's own CSS and its text the same font
-# file, so it agrees to the pixel; an input's box is fixed by the page but
-# its inside is each engine's own widget.
-SIZE_TOLERANCE = {"label": 1, "textbox": 1, "option": 1}
+# Where the engines may differ in size, in CSS pixels. Places agree to the
+# pixel: they are the page's own CSS. Sizes have two sources of difference
+# the page does not own:
+# - the engines' own widgets: the radio button's circle is 12 px across in
+#   WebKitGTK 2.50, 13 in Chromium and 14 in Firefox ESR;
+# - the width of a run of text: WebKitGTK lays glyphs on whole pixels where
+#   the others keep fractions, which measured up to 0.9 % of a caption's
+#   width (Label2: 365 px against 368.2); a text in another font family
+#   differs by far more.
+WIDGET = {"label": 0, "textbox": 0, "option": 2, "circle": 2}
+TEXT_SHARE = 0.01
 PLACE_TOLERANCE = 1
+
+
+def size_tolerance(kind, holds_text, width):
+    """How far two engines' widths and heights of an element may differ."""
+    height = 1 + WIDGET[kind] if kind == "circle" else 1
+    return 1 + WIDGET[kind] + (TEXT_SHARE * width if holds_text else 0), height
+
 
 # The states measured: the first paint, and a manual cycle whose captions
 # are the same in every engine (a random one would not be).
@@ -50,7 +63,7 @@ for (const id of ids) {
   const e = document.getElementById(id);
   const r = e.getBoundingClientRect();
   out[id] = {left: r.left + scrollX, top: r.top + scrollY, width: r.width, height: r.height,
-             clipped: clipped(e)};
+             text: e.textContent.trim() !== '', clipped: clipped(e)};
 }
 return out;
 """
@@ -67,7 +80,7 @@ class SameLook(unittest.TestCase):
             box = f"{row['name']}-box" if row["kind"] == "option" else row["name"]
             cls.ids[box] = row["kind"]
             if row["kind"] == "option":
-                cls.ids[row["name"]] = "option"  # the circle inside the box
+                cls.ids[row["name"]] = "circle"  # the radio button inside the box
         cls.scratch = tempfile.mkdtemp(prefix="coincidenze-engines-")
         cls.server = Server(SITE)
         cls.server.start()
@@ -103,7 +116,7 @@ class SameLook(unittest.TestCase):
         from selenium.webdriver.common.keys import Keys
         ActionChains(driver).send_keys(Keys.ENTER).perform()
         WebDriverWait(driver, 5).until(lambda d: d.execute_script(
-            "return document.getElementById('Label5').textContent !== ''"))
+            "return document.getElementById('Label1').textContent !== ''"))
         states["manual_255"] = driver.execute_script(MEASURE, list(cls.ids))
         return states
 
@@ -123,8 +136,10 @@ class SameLook(unittest.TestCase):
             for one, other in self.pairs():
                 with self.subTest(state=state, element=id_, engines=f"{one}/{other}"):
                     a, b = self.measured[one][state][id_], self.measured[other][state][id_]
-                    self.assertAlmostEqual(a["width"], b["width"], delta=SIZE_TOLERANCE[kind])
-                    self.assertAlmostEqual(a["height"], b["height"], delta=SIZE_TOLERANCE[kind])
+                    self.assertEqual(a["text"], b["text"])
+                    width, height = size_tolerance(kind, a["text"], max(a["width"], b["width"]))
+                    self.assertAlmostEqual(a["width"], b["width"], delta=width)
+                    self.assertAlmostEqual(a["height"], b["height"], delta=height)
 
     def test_nothing_is_clipped_in_any_engine(self):
         for engine, state, id_ in itertools.product(ENGINES, STATES, self.ids):

@@ -343,15 +343,24 @@ class Keyboard(PageCase):
         # past either end, Tab leaves the page.
         self.element("Text1").click()
         self.shift_tab()
-        self.assertEqual(self.js("return document.activeElement === document.body"), True)
+        self.assert_focus_past_the_end("Option1")
         self.element("Text1").click()
         self.keys(Keys.TAB)
         self.assertEqual(self.focused_id(), "Option1")  # the group's selected button
         self.keys(Keys.TAB)
-        self.assertEqual(self.js("return document.activeElement === document.body"), True)
+        self.assert_focus_past_the_end("Text1")
         self.element("Option1").click()
         self.shift_tab()
         self.assertEqual(self.focused_id(), "Text1")
+
+    def assert_focus_past_the_end(self, other_end):
+        # Headless, the focus leaves the page for its body; MiniBrowser under
+        # automation keeps it in the page and wraps to the other end. Either
+        # way no other element of the page takes it.
+        if self.js("return document.activeElement === document.body || !document.hasFocus()"):
+            return
+        self.assertEqual(self.engine, "webkit")
+        self.assertEqual(self.focused_id(), other_end)
 
     # From the selected button, a key: the button selected and focused then.
     # Top to bottom the group is Man. (Option2), Cas. (Option1); past either

@@ -132,6 +132,8 @@ class Browser:
 
     def __init__(self, engine, scratch, extra_flags=()):
         self.engine = engine
+        self.scratch = scratch
+        self.flags = tuple(extra_flags)
         self.firefox = None
         self.processes = []
         profile = os.path.join(scratch, f"profile-{engine}")
@@ -187,6 +189,11 @@ class Browser:
         self.driver.set_window_rect(width=width, height=height)
         inner = self.driver.execute_script("return [innerWidth, innerHeight]")
         self.driver.set_window_rect(width=2 * width - inner[0], height=2 * height - inner[1])
+
+    def restarted(self, extra_flags):
+        """This engine again with other flags, on a fresh profile."""
+        self.stop()
+        return Browser(self.engine, tempfile.mkdtemp(dir=self.scratch), extra_flags)
 
     def stop(self):
         with contextlib.suppress(Exception):
@@ -370,11 +377,22 @@ class PageCase(unittest.TestCase):
         elif self.engine == "firefox":
             self.browser.firefox.chrome(FIREFOX_MEDIA, {f["name"]: f["value"] for f in features})
         else:
+            # WebKitGTK follows the desktop's dark theme, which MiniBrowser
+            # turns on at start; it has nothing else to emulate.
             for feature in features:
-                self.skipTest(f"WebKitGTK's WebDriver cannot emulate {feature['name']}")
+                if feature != {"name": "prefers-color-scheme", "value": "dark"}:
+                    self.skipTest(f"WebKitGTK cannot emulate {feature['name']}: "
+                                  f"{feature['value']}")
+            flags = ("--dark-mode",) if features else ()
+            if self.browser.flags != flags:
+                self.use_browser(self.browser.restarted(flags))
+
+    def use_browser(self, browser):
+        type(self).browser = browser
+        type(self).driver = browser.driver
 
     def clear_media(self):
-        if self.engine in ("chromium", "firefox"):
+        if self.engine != "webkit":
             self.emulate_media([])
 
     def emulate_screen(self, width, height, scale, mobile):
