@@ -340,27 +340,31 @@ class RefusalDialog(PageCase):
 class Keyboard(PageCase):
     def test_tab_order_is_text1_then_the_group(self):
         # Nothing before Text1 and nothing after the group takes the focus:
-        # past either end, Tab leaves the page.
+        # past either end, Tab leaves the page (or wraps round it).
+        self.js("window.focusTaken = []; document.addEventListener('focusin',"
+                " (e) => window.focusTaken.push(e.target.id || e.target.tagName));")
         self.element("Text1").click()
         self.shift_tab()
-        self.assert_focus_past_the_end("Option1")
+        self.assert_focus_past_the_end()
         self.element("Text1").click()
         self.keys(Keys.TAB)
         self.assertEqual(self.focused_id(), "Option1")  # the group's selected button
         self.keys(Keys.TAB)
-        self.assert_focus_past_the_end("Text1")
+        self.assert_focus_past_the_end()
         self.element("Option1").click()
         self.shift_tab()
         self.assertEqual(self.focused_id(), "Text1")
 
-    def assert_focus_past_the_end(self, other_end):
-        # Headless, the focus leaves the page for its body; MiniBrowser under
-        # automation keeps it in the page and wraps to the other end. Either
-        # way no other element of the page takes it.
-        if self.js("return document.activeElement === document.body || !document.hasFocus()"):
+    def assert_focus_past_the_end(self):
+        if self.engine == "chromium":
+            # Headless Chromium has nothing round the page: the body keeps it.
+            self.assertTrue(self.js("return document.activeElement === document.body"))
             return
-        self.assertEqual(self.engine, "webkit")
-        self.assertEqual(self.focused_id(), other_end)
+        # Firefox's toolbar takes it, a moment later, and MiniBrowser under
+        # automation wraps round the page: what must hold in every engine is
+        # that no other element of the page ever takes the focus.
+        time.sleep(0.3)
+        self.assertLessEqual(set(self.js("return window.focusTaken")), {"Text1", "Option1"})
 
     # From the selected button, a key: the button selected and focused then.
     # Top to bottom the group is Man. (Option2), Cas. (Option1); past either
