@@ -130,10 +130,11 @@ class Browser:
     """One engine's browser, and what stops it: the driver and the
     processes it runs on."""
 
-    def __init__(self, engine, scratch, extra_flags=()):
+    def __init__(self, engine, scratch, extra_flags=(), gtk_theme=None):
         self.engine = engine
         self.scratch = scratch
         self.flags = tuple(extra_flags)
+        self.gtk_theme = gtk_theme
         self.firefox = None
         self.processes = []
         profile = os.path.join(scratch, f"profile-{engine}")
@@ -167,8 +168,10 @@ class Browser:
         if not number:
             raise RuntimeError("Xvfb did not start")
         port = free_port()
-        driver = subprocess.Popen([WEBKIT_DRIVER, f"--port={port}"],
-                                  env=dict(os.environ, DISPLAY=f":{number}"),
+        environment = dict(os.environ, DISPLAY=f":{number}")
+        if self.gtk_theme:
+            environment["GTK_THEME"] = self.gtk_theme
+        driver = subprocess.Popen([WEBKIT_DRIVER, f"--port={port}"], env=environment,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.processes.append(driver)
         wait_for_port(port, "WebKitWebDriver", driver)
@@ -190,10 +193,10 @@ class Browser:
         inner = self.driver.execute_script("return [innerWidth, innerHeight]")
         self.driver.set_window_rect(width=2 * width - inner[0], height=2 * height - inner[1])
 
-    def restarted(self, extra_flags):
+    def restarted(self, extra_flags, gtk_theme=None):
         """This engine again with other flags, on a fresh profile."""
         self.stop()
-        return Browser(self.engine, tempfile.mkdtemp(dir=self.scratch), extra_flags)
+        return Browser(self.engine, tempfile.mkdtemp(dir=self.scratch), extra_flags, gtk_theme)
 
     def stop(self):
         with contextlib.suppress(Exception):
@@ -377,15 +380,17 @@ class PageCase(unittest.TestCase):
         elif self.engine == "firefox":
             self.browser.firefox.chrome(FIREFOX_MEDIA, {f["name"]: f["value"] for f in features})
         else:
-            # WebKitGTK follows the desktop's dark theme, which MiniBrowser
-            # turns on at start; it has nothing else to emulate.
-            for feature in features:
-                if feature != {"name": "prefers-color-scheme", "value": "dark"}:
-                    self.skipTest(f"WebKitGTK cannot emulate {feature['name']}: "
-                                  f"{feature['value']}")
-            flags = ("--dark-mode",) if features else ()
-            if self.browser.flags != flags:
-                self.use_browser(self.browser.restarted(flags))
+            # WebKitGTK follows the desktop: a dark theme, which MiniBrowser
+            # turns on at start, and GTK's high-contrast theme, which it
+            # reads as prefers-contrast: more. It has no forced colours.
+            wanted = {(f["name"], f["value"]) for f in features}
+            for name, value in wanted - {("prefers-color-scheme", "dark"),
+                                         ("prefers-contrast", "more")}:
+                self.skipTest(f"WebKitGTK cannot emulate {name}: {value}")
+            flags = ("--dark-mode",) if ("prefers-color-scheme", "dark") in wanted else ()
+            theme = "HighContrast" if ("prefers-contrast", "more") in wanted else None
+            if (self.browser.flags, self.browser.gtk_theme) != (flags, theme):
+                self.use_browser(self.browser.restarted(flags, theme))
 
     def use_browser(self, browser):
         type(self).browser = browser
