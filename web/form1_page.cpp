@@ -315,7 +315,7 @@ void on_key_down(val event) {
     form_Click();
 }
 
-// Text1's length, at most page_ids::entry_length_limit UTF-16 code units
+// Text1's length: at most page_ids::entry_length_limit UTF-16 code units
 // (the unit of both Qt's and the browser's lengths). The box's own maxlength
 // lets one character past the limit in, so that a longer paste, drop or key is never cut silently: whatever
 // makes the entry longer than the limit is taken back whole and refused in
@@ -351,6 +351,15 @@ void on_text1_before_input(val event) {
     }
 }
 
+// Where the entry may have changed or the selection moved without an edit
+// (a script, the browser's restoring of a form, a selection): what the
+// fallback puts back is the entry as it stands then.
+void on_text1_select(val /*event*/) {
+    if (elements().text1["value"]["length"].as<int>() <= page_ids::entry_length_limit) {
+        keep_entry();
+    }
+}
+
 void on_text1_input(val /*event*/) {
     Events& state = events();
     val& text1 = elements().text1;
@@ -381,6 +390,7 @@ EMSCRIPTEN_BINDINGS(form1_page) {
     emscripten::function("form1_key_down", &coincidenze::on_key_down);
     emscripten::function("form1_text1_before_input", &coincidenze::on_text1_before_input);
     emscripten::function("form1_text1_input", &coincidenze::on_text1_input);
+    emscripten::function("form1_text1_select", &coincidenze::on_text1_select);
 }
 
 int main() {
@@ -396,6 +406,9 @@ int main() {
     listen(page.document, "keydown", "form1_key_down");
     listen(page.text1, "beforeinput", "form1_text1_before_input");
     listen(page.text1, "input", "form1_text1_input");
+    for (const char* type : {"focus", "select", "keydown", "pointerdown"}) {
+        listen(page.text1, type, "form1_text1_select");
+    }
     coincidenze::keep_entry();
     // Offline after the first visit: the service worker keeps the page's
     // files. Browsers offer it only to secure origins (https, localhost).

@@ -98,7 +98,11 @@ class Icons(PageCase):
                 if (x + 0.5 - centre) ** 2 + (y + 0.5 - centre) ** 2 > radius ** 2:
                     at = 4 * (y * width + x)
                     outside.add(tuple(rgba[at:at + 3]))
-        self.assertEqual(outside, {background})
+        # (The SVG's own rounded square, on the same colour, leaves edges a
+        # unit or two off it.)
+        off = [colour for colour in outside
+               if max(abs(a - b) for a, b in zip(colour, background)) > 2]
+        self.assertEqual(off, [])
         inside = {tuple(rgba[4 * (y * width + x):4 * (y * width + x) + 3])
                   for y in range(height // 4, 3 * height // 4, 8)
                   for x in range(width // 4, 3 * width // 4, 8)}
@@ -158,25 +162,17 @@ class TouchAndScroll(PageCase):
 
 
 class LongEntries(PageCase):
-    def put_on_clipboard(self, length):
-        """Copies `length` digits to the clipboard from a scratch text area,
-        with the keys a user would press."""
-        self.js("const area = document.createElement('textarea'); area.id = 'scratch';"
-                "area.value = '7'.repeat(arguments[0]); document.body.append(area);"
-                "area.focus(); area.select();", length)
-        self.keys(Keys.CONTROL + "c")
-        self.js("document.getElementById('scratch').remove()")
-
     def paste_into_text1(self, length, prefilled=0, select_all=False):
-        self.js("const box = document.getElementById('Text1'); box.value = '1'.repeat(arguments[0]);"
-                "box.focus(); box.setSelectionRange(box.value.length, box.value.length);",
-                prefilled)
-        self.put_on_clipboard(length)
-        self.js(
-            "const box = document.getElementById('Text1'); box.focus();"
-            "if (arguments[0]) box.select();"
-            "else box.setSelectionRange(box.value.length, box.value.length);", select_all)
-        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("v").key_up(Keys.CONTROL).perform()
+        """Inserts `length` digits into Text1 at the end of `prefilled`
+        ones, or over all of them, through the browser's own editing, as a
+        paste does: the page hears of it before and after, the box's
+        maxlength applies. (WebDriver reaches no clipboard in every engine.)"""
+        self.type_entry("1" * prefilled)
+        self.js("const box = document.getElementById('Text1'); box.focus();"
+                "if (arguments[2]) box.select();"
+                "else box.setSelectionRange(box.value.length, box.value.length);"
+                "document.execCommand('insertText', false, '7'.repeat(arguments[1]));",
+                prefilled, length, select_all)
 
     def entry_length(self):
         return self.js("return document.getElementById('Text1').value.length")
@@ -246,6 +242,7 @@ class LongEntries(PageCase):
 
     def test_the_page_answers_after_the_limit_and_after_five_megabytes(self):
         self.choose_manual()
+        self.count_cycles()
         for pasted in (LIMIT, 5 * 1024 * 1024):
             with self.subTest(pasted=pasted):
                 self.paste_into_text1(pasted, 0 if pasted == LIMIT else LIMIT)
@@ -253,15 +250,13 @@ class LongEntries(PageCase):
                     self.assert_refused_as_too_long()
                     self.close_refusal()
                 self.assertEqual(self.entry_length(), LIMIT)
-                # 32,767 sevens are no number from 0 to 65535: refused.
-                self.count_cycles()
+                # 32,767 digits are no number from 0 to 65535: refused.
                 self.mouse_clicks(1)
                 self.assertTrue(self.refusal_open())
                 self.assertEqual(self.text("refusal-title"), word_model.REFUSAL_TITLE)
                 self.close_refusal()
-                self.assertEqual(self.cycles(), 0)
+        self.assertEqual(self.cycles(), 0)
         self.element("Option1").click()
-        self.count_cycles()
         self.mouse_clicks(1)
         self.assertEqual(self.cycles(), 1)
         self.assertIsNotNone(word_model.word_shown(self.captions()))
