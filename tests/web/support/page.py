@@ -1,7 +1,7 @@
 """The served page in Debian's Chromium, headless, for the browser tests.
 
-Each test class serves a folder of the page's files with Python's
-http.server on a port of its own and drives a fresh Chromium profile through
+Each test class serves a folder of the page's files as scripts/serve-web.sh
+does, on a port of its own, and drives a fresh Chromium profile through
 chromedriver; nothing is downloaded."""
 
 import contextlib
@@ -51,8 +51,13 @@ def free_port():
         return probe.getsockname()[1]
 
 
+# scripts/serve-web.sh's server.
+SERVE_SITE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts",
+                          "lib", "serve_site.py")
+
+
 class Server:
-    """python3 -m http.server on a folder, as scripts/serve-web.sh serves it."""
+    """A folder served as scripts/serve-web.sh serves it."""
 
     def __init__(self, folder):
         self.folder = folder
@@ -65,8 +70,7 @@ class Server:
 
     def start(self):
         self.process = subprocess.Popen(
-            [sys.executable, "-m", "http.server", str(self.port), "--bind", "127.0.0.1",
-             "--directory", self.folder],
+            [sys.executable, SERVE_SITE, self.folder, str(self.port)],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 20
         while time.monotonic() < deadline:
