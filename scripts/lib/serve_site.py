@@ -16,6 +16,7 @@ import functools
 import gzip
 import http.server
 import io
+import mimetypes
 import os
 import re
 import sys
@@ -27,6 +28,16 @@ COMPRESSED_TYPES = ("text/", "application/javascript", "application/wasm",
                     "application/manifest+json", "image/svg+xml")
 
 
+def content_type(path):
+    """The type sent for a file, by its name."""
+    return SiteHandler.extensions_map.get(os.path.splitext(path)[1].lower()) or \
+        mimetypes.guess_type(path)[0] or "application/octet-stream"
+
+
+def compressed_type(kind):
+    return kind.startswith(COMPRESSED_TYPES)
+
+
 def cache_control(url_path):
     name = url_path.split("?", 1)[0].rsplit("/", 1)[-1]
     return KEPT_FOR_GOOD if HASHED_NAME.search(name) else REVALIDATED
@@ -36,7 +47,6 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
     # Connections stay open between requests, as with any real host.
     protocol_version = "HTTP/1.1"
     extensions_map = {
-        **http.server.SimpleHTTPRequestHandler.extensions_map,
         ".js": "text/javascript",
         ".wasm": "application/wasm",
         ".webmanifest": "application/manifest+json",
@@ -71,8 +81,8 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         path = self.file_path()
         if path is None:
             return super().send_head()
-        kind = self.guess_type(path)
-        compressed = self.compress and self.accepts_gzip() and kind.startswith(COMPRESSED_TYPES)
+        kind = content_type(path)
+        compressed = self.compress and self.accepts_gzip() and compressed_type(kind)
         modified = os.stat(path).st_mtime
         since = self.headers.get("If-Modified-Since")
         if since is not None:

@@ -59,19 +59,26 @@ SERVE_SITE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."
 class Server:
     """A folder served as scripts/serve-web.sh serves it."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, log=None):
         self.folder = folder
         self.port = free_port()
         self.process = None
+        # Where the server writes its line for every request, if anywhere.
+        self.log = log
 
     @property
     def url(self):
         return f"http://127.0.0.1:{self.port}/"
 
     def start(self):
-        self.process = subprocess.Popen(
-            [sys.executable, SERVE_SITE, self.folder, str(self.port)],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        log = subprocess.DEVNULL if self.log is None else open(self.log, "ab")
+        try:
+            self.process = subprocess.Popen(
+                [sys.executable, SERVE_SITE, self.folder, str(self.port)],
+                stdout=subprocess.DEVNULL, stderr=log)
+        finally:
+            if self.log is not None:
+                log.close()
         deadline = time.monotonic() + 20
         while time.monotonic() < deadline:
             with contextlib.suppress(OSError), socket.create_connection(("127.0.0.1", self.port), 1):
