@@ -6,7 +6,8 @@
 // first paint waits for no other file; the module (form1_page.cpp) then
 // attaches the behaviour.
 //
-// Usage: page_generator OUTPUT_HTML
+// Usage: page_generator OUTPUT_HTML EVENTS_SCRIPT
+// (EVENTS_SCRIPT: page_events.js, inlined into the head.)
 
 #include <algorithm>
 #include <array>
@@ -15,10 +16,21 @@
 #include <string>
 #include <string_view>
 
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+
 #include "analysis/word_analysis.hpp"
 #include "layout/form1_layout.hpp"
 #include "layout/text_contrast.hpp"
 #include "web/page_ids.hpp"
+
+// The Content-Security-Policy source of an inline script is the base64 of
+// its text's SHA-256; the generator runs under node, whose crypto makes it.
+EM_JS(void, node_sha256_base64, (const char* text, int size, char* out, int out_size), {
+    const digest = require("crypto").createHash("sha256")
+        .update(HEAPU8.subarray(text, text + size)).digest("base64");
+    stringToUTF8(digest, out, out_size);
+});
 
 namespace coincidenze {
 
@@ -80,6 +92,45 @@ constexpr std::string_view touch_text_box_font_size = "16px";
         }
     }
     return out;
+}
+
+[[nodiscard]] std::string sha256_base64(const std::string& text) {
+    // 32 bytes are 44 characters of base64, and the NUL.
+    std::array<char, 45> digest{};
+    node_sha256_base64(text.data(), static_cast<int>(text.size()), digest.data(),
+                       static_cast<int>(digest.size()));
+    return digest.data();
+}
+
+// A script as the page carries it: without its comment lines and its
+// indentation, which only its readers need. (Its lines hold no string that
+// starts with "//".)
+[[nodiscard]] std::string inline_script(std::string_view source) {
+    std::string out;
+    while (!source.empty()) {
+        const std::size_t end = source.find('\n');
+        std::string_view line = source.substr(0, end);
+        source.remove_prefix(end == std::string_view::npos ? source.size() : end + 1);
+        line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+        if (!line.empty() && !line.starts_with("//")) {
+            out.append(line).push_back('\n');
+        }
+    }
+    return out;
+}
+
+[[nodiscard]] bool read_file(const char* path, std::string& contents) {
+    std::FILE* in = std::fopen(path, "rb");
+    if (in == nullptr) {
+        return false;
+    }
+    std::array<char, 4096> buffer{};
+    std::size_t got = 0;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) {
+        contents.append(buffer.data(), got);
+    }
+    const bool complete = std::ferror(in) == 0;
+    return std::fclose(in) == 0 && complete;
 }
 
 [[nodiscard]] std::string hex(Rgb colour) {
@@ -244,8 +295,8 @@ constexpr std::string_view touch_text_box_font_size = "16px";
     switch (row.kind) {
         case ControlKind::Label: {
             // form_load writes Label4 before the window first shows; the
-            // page opens as it leaves it, and form_load writes it again once
-            // the module runs.
+            // page opens as it leaves it, and the module writes no start-up
+            // state over it.
             const std::string_view text = row.name == "Label4" ? input_prefix : row.text;
             std::string tag = "div";
             std::string attributes;
@@ -370,7 +421,7 @@ static_assert(reading_order_keeps_tab_order());
     return html;
 }
 
-[[nodiscard]] std::string page() {
+[[nodiscard]] std::string page(const std::string& events_script) {
     std::string html = "<!doctype html>\n<html lang=\"it\">\n<head>\n<meta charset=\"utf-8\">\n";
     // A phone's browser would shrink a page wider than its screen to fit
     // it, and the texts with it, past legibility: the page keeps its scale
@@ -379,22 +430,29 @@ static_assert(reading_order_keeps_tab_order());
         "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1,minimum-scale=1\">\n";
     html +=
         "<meta name=\"description\" content=\"" + escaped(form1_accessible_description) + "\">\n";
-    // Everything the page loads is its own; the module's glue compiles the
-    // WebAssembly and builds its bindings' callers at run time.
+    // Everything the page loads is its own. Scripts: its files, the one
+    // inline script named by its hash, and the compilation of WebAssembly;
+    // nothing is compiled from text.
     html +=
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'self'; "
-        "script-src 'self' 'unsafe-eval' 'wasm-unsafe-eval'; style-src 'unsafe-inline'; "
+        "script-src 'self' 'sha256-" +
+        sha256_base64(inline_script(events_script)) +
+        "' 'wasm-unsafe-eval'; style-src 'unsafe-inline'; "
         "object-src 'none'; base-uri 'none'; form-action 'none'\">\n";
     html += "<title>" + escaped(page_title) + "</title>\n";
     // iOS names a Home Screen icon after this, and takes its picture from a
     // PNG; both as the manifest has them elsewhere.
     html += "<meta name=\"apple-mobile-web-app-title\" content=\"" + escaped(page_title) + "\">\n";
+    // Listens from the first moment, before the module arrives; it blocks
+    // nothing, as it travels inside the page.
+    html += "<script>" + inline_script(events_script) + "</script>\n";
     html += "<link rel=\"manifest\" href=\"manifest.webmanifest\">\n";
     html += "<link rel=\"icon\" href=\"icon.svg\" type=\"image/svg+xml\">\n";
     html += "<link rel=\"apple-touch-icon\" href=\"apple-touch-icon.png\">\n";
     html += "<style>\n" + style_sheet() + "</style>\n";
-    // The module's two files load side by side, and neither holds up the
-    // first paint.
+    // The module's two files load side by side from the head, and neither
+    // holds up the first paint; the module waits for the controls itself.
+    // publish_site.cmake gives both their content-hashed names.
     html +=
         "<link rel=\"preload\" href=\"coincidenze.wasm\" as=\"fetch\" "
         "type=\"application/wasm\" crossorigin>\n";
@@ -409,11 +467,16 @@ static_assert(reading_order_keeps_tab_order());
 }  // namespace coincidenze
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: page_generator OUTPUT_HTML\n", stderr);
+    if (argc != 3) {
+        std::fputs("usage: page_generator OUTPUT_HTML EVENTS_SCRIPT\n", stderr);
         return 2;
     }
-    const std::string html = coincidenze::page();
+    std::string events_script;
+    if (!coincidenze::read_file(argv[2], events_script)) {
+        std::perror(argv[2]);
+        return 1;
+    }
+    const std::string html = coincidenze::page(events_script);
     std::FILE* out = std::fopen(argv[1], "wb");
     if (out == nullptr) {
         std::perror(argv[1]);
