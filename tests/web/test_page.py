@@ -280,8 +280,9 @@ class ManualEntries(PageCase):
         time.sleep(0.1)
         announced = self.js("return window.announced")
         self.assertEqual(len(announced), 1, announced)
-        for caption in word_model.captions_of(255):
-            self.assertIn(caption, announced[0])
+        # The words themselves: test_accessibility.Announcements.
+        self.assertIn(str(word_model.coincidences_of(255)), announced[0])
+        self.assertTrue(announced[0].rstrip(". ").endswith("255"), announced[0])
         live = self.js("const a = document.getElementById('announcer');"
                        "return [a.getAttribute('role'), a.getAttribute('aria-live')]")
         self.assertIn(live, (["status", None], [None, "polite"], ["status", "polite"]))
