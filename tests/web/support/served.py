@@ -36,12 +36,21 @@ class HeldBackBodyHandler(SiteHandler):
 
 class HeldBackModuleHandler(SiteHandler):
     """Answers for the module's WebAssembly only after `hold` seconds: the
-    page is up long before its module."""
+    page is up long before its module, on every load. So that no load finds
+    the module kept, nothing may be kept unchecked, and there is no service
+    worker."""
 
     hold = 5.0
 
+    def cache_control(self):
+        return "no-cache"
+
     def send_head(self):
-        if self.path.split("?", 1)[0].endswith(".wasm"):
+        path = self.path.split("?", 1)[0]
+        if path.endswith("/sw.js"):
+            self.send_error(404, "No service worker: every load waits for the module")
+            return None
+        if path.endswith(".wasm"):
             time.sleep(self.hold)
         return super().send_head()
 
