@@ -5,7 +5,10 @@
 // module, once the browser has compiled it, takes them over: a press and
 // release of the primary button, or a tap, on a blank point, and Enter
 // anywhere in the page, each run one form_Click, also when they came before
-// the module.
+// the module. Once it runs, it also keeps what the desktop's controls do of
+// their own accord: the arrows wrap round the option group, and Text1 holds
+// at most page_ids::entry_length_limit characters, refusing a longer edit
+// whole.
 //
 // The page is reached through a few plain functions written in script
 // (EM_JS), not through generated bindings: nothing is compiled from text at
@@ -50,10 +53,92 @@ EM_JS(void, page_show_modal, (const char* id), {
     document.getElementById(UTF8ToString(id)).showModal();
 });
 
+// Selected before it takes the focus, so a screen reader announcing the
+// focused box reads the selection as it now stands.
 EM_JS(void, page_select_and_focus, (const char* id), {
     const box = document.getElementById(UTF8ToString(id));
     box.select();
     box.focus();
+});
+
+// Text1's length is measured in UTF-16 code units, the unit of both Qt's and
+// the browser's lengths. The box's own maxlength lets one character past
+// the limit in, so that a longer paste, drop or key is never cut silently:
+// an edit whose text is known beforehand and would pass the limit is
+// refused before it lands (which spares the page a large paste); any other
+// that passes it is taken back whole, the entry and its selection put back
+// as they were. Both refusals are the module's to show.
+EM_JS(void, page_guard_entry_length, (const char* id, int limit), {
+    const box = document.getElementById(UTF8ToString(id));
+    let kept = null;
+    const keep = () => {
+        if (box.value.length <= limit) {
+            kept = {value : box.value, start : box.selectionStart, end : box.selectionEnd,
+                    direction : box.selectionDirection};
+        }
+    };
+    const restore = () => {
+        box.value = kept.value;
+        box.setSelectionRange(kept.start, kept.end, kept.direction);
+    };
+    keep();
+    // Where the entry may have changed without an edit (a script, the
+    // browser restoring a form) or the selection moved.
+    for (const type of ["focus", "select", "keydown", "pointerdown"]) {
+        box.addEventListener(type, keep);
+    }
+    box.addEventListener("beforeinput", (event) => {
+        keep();
+        if (!event.cancelable || typeof event.data != "string") {
+            return;
+        }
+        const selected = box.selectionEnd - box.selectionStart;
+        if (box.value.length - selected + event.data.length > limit) {
+            event.preventDefault();
+            _form1_refuse_long_edit(box.selectionStart, box.selectionEnd);
+        }
+    });
+    box.addEventListener("input", () => {
+        if (box.value.length <= limit) {
+            keep();
+        } else if (kept !== null) {
+            restore();
+            _form1_refuse_long_edit(kept.start, kept.end);
+        }
+    });
+    window.form1RestoreSelection = (start, end) => {
+        box.setSelectionRange(start, end, kept !== null ? kept.direction : "none");
+        box.focus();
+    };
+});
+
+// The arrows move the selection round the option group (ids top to bottom),
+// past either end to the other, as on the desktop: not every engine wraps of
+// its own accord. An arrow with a modifier is left to the browser. Only
+// keys that come once the module runs: one that came before it has had the
+// browser's own answer.
+EM_JS(void, page_wrap_option_arrows, (const char* top_id, const char* bottom_id), {
+    const group = [ document.getElementById(UTF8ToString(top_id)),
+                    document.getElementById(UTF8ToString(bottom_id)) ];
+    const steps = {ArrowUp : -1, ArrowLeft : -1, ArrowDown : 1, ArrowRight : 1};
+    document.addEventListener("keydown", (event) => {
+        const from = group.indexOf(event.target);
+        const step = steps[event.key];
+        if (from < 0 || step === undefined || event.shiftKey || event.ctrlKey || event.altKey ||
+            event.metaKey || event.defaultPrevented) {
+            return;
+        }
+        event.preventDefault();
+        const next = group[(from + step + group.length) % group.length];
+        // As the browser"s own arrows do: select (a click, so the group"s
+        // events fire as for the mouse), then move the focus.
+        next.click();
+        next.focus();
+    });
+});
+
+EM_JS(void, page_restore_selection, (int start, int end), {
+    window.form1RestoreSelection(start, end);
 });
 
 // Runs form1_start once the parser has made every control: the glue is
@@ -135,7 +220,41 @@ void set_text(const char* element_id, const std::string& text) {
     return page_dialog_is_open(id(page_ids::refusal));
 }
 
-void open_refusal(const Refusal& refusal) {
+// An edit that would make Text1 longer than it holds, in the desktop's words.
+inline constexpr Refusal refusal_too_long{
+    .title = "Testo troppo lungo",
+    .message = "Y (manuale) pu\u00f2 contenere al massimo 32767 caratteri: il testo non \u00e8 "
+               "stato inserito e la casella \u00e8 rimasta com'era.",
+};
+
+// What closing the refusal hands back: a refused number is selected whole
+// for correcting; a refused edit left the entry as it was, and its
+// selection is put back.
+struct RefusalReturn {
+    bool select_entry = true;
+    int selection_start = 0;
+    int selection_end = 0;
+};
+
+RefusalReturn& refusal_return() {
+    static RefusalReturn state;
+    return state;
+}
+
+void clear_announcers() {
+    for (const std::string_view announcer : {page_ids::announcer, page_ids::other_announcer}) {
+        set_text(id(announcer), "");
+    }
+}
+
+void open_refusal(const Refusal& refusal, const RefusalReturn& on_return) {
+    if (refusal_is_open()) {
+        return;
+    }
+    refusal_return() = on_return;
+    // The page behind the dialog comes back when it closes, and a live
+    // region still holding the last results would be read again then.
+    clear_announcers();
     set_text(id(page_ids::refusal_title), std::string(refusal.title));
     set_text(id(page_ids::refusal_message), std::string(refusal.message));
     page_show_modal(id(page_ids::refusal));
@@ -146,6 +265,8 @@ struct Events {
     // A cycle needs a primary press on a blank point and its release on one.
     bool pressed_on_blank = false;
     int pressing_pointer = -1;
+    // The live region the next announcement goes to.
+    bool to_other_announcer = false;
 };
 
 Events& events() {
@@ -153,11 +274,33 @@ Events& events() {
     return state;
 }
 
-void announce(const WordAnalysis& analysis) {
-    // One message for the three captions, in the order they are written,
-    // sentence breaks between them, as the desktop announces them.
-    set_text(id(page_ids::announcer),
-             analysis.count_text + ". " + analysis.row_text + ". " + analysis.input_text);
+// One message for the three captions, in words a screen reader speaks at
+// its usual punctuation level, which drops the captions' degree sign, "="
+// and the bar between the bytes: the count, the sixteen digits one by one
+// with a pause between the bytes, then Y.
+[[nodiscard]] std::string announcement(const WordAnalysis& analysis) {
+    std::string digits;
+    for (std::size_t k = digit_count; k-- > 0;) {
+        digits += std::to_string(static_cast<int>(analysis.digits.at(k)));
+        digits += k == mirror_pair_count ? ", " : (k == 0 ? "" : " ");
+    }
+    return std::to_string(analysis.coincidences) + " coincidenze. Cifre " + digits + ". Y " +
+           analysis.input_text.substr(input_prefix.size()) + ".";
+}
+
+// Each cycle's message is new text in an empty live region, the other one
+// emptied: a screen reader hears every cycle once, also one whose message
+// repeats the last, where rewriting one region with the same text would
+// change nothing it hears.
+void announce(const std::string& message) {
+    Events& state = events();
+    const std::string_view to = state.to_other_announcer ? page_ids::other_announcer
+                                                         : page_ids::announcer;
+    const std::string_view from = state.to_other_announcer ? page_ids::announcer
+                                                           : page_ids::other_announcer;
+    set_text(id(from), "");
+    set_text(id(to), message);
+    state.to_other_announcer = !state.to_other_announcer;
 }
 
 }  // namespace
@@ -167,7 +310,7 @@ void form_Click() {
     if (manual_mode_chosen()) {
         const ManualEntry entry = read_manual_entry(text1_value());
         if (entry.refusal) {
-            open_refusal(*entry.refusal);
+            open_refusal(*entry.refusal, {});
             return;
         }
         y = entry.y;
@@ -183,7 +326,7 @@ void form_Click() {
     set_text("Label21", analysis.count_text);
     set_text("Label1", analysis.row_text);
     set_text("Label4", analysis.input_text);
-    announce(analysis);
+    announce(announcement(analysis));
 }
 
 }  // namespace coincidenze
@@ -217,23 +360,39 @@ EMSCRIPTEN_KEEPALIVE void form1_pointer_cancel() {
     coincidenze::events().pressed_on_blank = false;
 }
 
-// Enter runs one cycle wherever the focus is, one per press (a held key's
-// repeats run none); the Enter that closes the refusal belongs to the
+// Enter runs one cycle wherever the focus is, one per press: with Shift,
+// Ctrl, Alt or Meta, as a held key's repeat, or ending an input method's
+// composition (`composing`: while it composes, and the key that ends it,
+// which WebKit sends after the composition with the key code 229) it runs
+// none, as on the desktop. The Enter that closes the refusal belongs to the
 // dialog. Handled here, its default is prevented, so the keypress that
 // would follow cannot reach the dialog it may open. Returns whether it was
 // handled.
-EMSCRIPTEN_KEEPALIVE bool form1_key_down(bool enter, bool repeat, bool /*shift*/, bool ctrl,
-                                         bool alt, bool meta, bool /*composing*/) {
-    if (!enter || repeat || ctrl || alt || meta || coincidenze::refusal_is_open()) {
+EMSCRIPTEN_KEEPALIVE bool form1_key_down(bool enter, bool repeat, bool shift, bool ctrl, bool alt,
+                                         bool meta, bool composing) {
+    if (!enter || repeat || shift || ctrl || alt || meta || composing ||
+        coincidenze::refusal_is_open()) {
         return false;
     }
     coincidenze::form_Click();
     return true;
 }
 
-// Closing the refusal hands Text1 back, its text selected for correcting.
+// An edit Text1 could not hold, refused; `start` and `end` are the
+// selection it had before, which closing the refusal puts back.
+EMSCRIPTEN_KEEPALIVE void form1_refuse_long_edit(int start, int end) {
+    coincidenze::open_refusal(coincidenze::refusal_too_long,
+                              {.select_entry = false, .selection_start = start, .selection_end = end});
+}
+
+// Closing the refusal hands Text1 back.
 EMSCRIPTEN_KEEPALIVE void form1_refusal_close() {
-    page_select_and_focus(coincidenze::id(coincidenze::page_ids::text1));
+    const coincidenze::RefusalReturn& on_return = coincidenze::refusal_return();
+    if (on_return.select_entry) {
+        page_select_and_focus(coincidenze::id(coincidenze::page_ids::text1));
+    } else {
+        page_restore_selection(on_return.selection_start, on_return.selection_end);
+    }
 }
 
 // Once the controls exist. The generated page already holds the state the
@@ -241,7 +400,11 @@ EMSCRIPTEN_KEEPALIVE void form1_refusal_close() {
 // nothing is written here: what the user chose or typed before the module
 // arrived stays as it is.
 EMSCRIPTEN_KEEPALIVE void form1_start() {
-    page_take_events(coincidenze::id(coincidenze::page_ids::refusal));
+    using coincidenze::id;
+    namespace page_ids = coincidenze::page_ids;
+    page_take_events(id(page_ids::refusal));
+    page_wrap_option_arrows(id(page_ids::manual_option), id(page_ids::random_option));
+    page_guard_entry_length(id(page_ids::text1), page_ids::entry_length_limit);
     page_register_worker();
     page_mark_ready();
 }
