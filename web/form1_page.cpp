@@ -26,6 +26,8 @@
 #include "analysis/word_analysis.hpp"
 #include "web/page_ids.hpp"
 
+// The bodies are script, which clang-format would not keep readable.
+// clang-format off
 // The page's side of the functions below. Ids come as NUL-terminated UTF-8.
 
 EM_JS(void, page_set_text, (const char* id, const char* text), {
@@ -190,6 +192,7 @@ EM_JS(void, page_register_worker, (), {
 EM_JS(void, page_mark_ready, (), {
     document.documentElement.setAttribute("data-ready", "");
 });
+// clang-format on
 
 namespace coincidenze {
 

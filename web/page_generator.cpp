@@ -9,15 +9,15 @@
 // Usage: page_generator OUTPUT_HTML EVENTS_SCRIPT
 // (EVENTS_SCRIPT: page_events.js, inlined into the head.)
 
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
-
-#include <emscripten/em_js.h>
-#include <emscripten/emscripten.h>
 
 #include "analysis/word_analysis.hpp"
 #include "layout/form1_layout.hpp"
@@ -26,11 +26,13 @@
 
 // The Content-Security-Policy source of an inline script is the base64 of
 // its text's SHA-256; the generator runs under node, whose crypto makes it.
+// clang-format off
 EM_JS(void, node_sha256_base64, (const char* text, int size, char* out, int out_size), {
     const digest = require("crypto").createHash("sha256")
         .update(HEAPU8.subarray(text, text + size)).digest("base64");
     stringToUTF8(digest, out, out_size);
 });
+// clang-format on
 
 namespace coincidenze {
 
