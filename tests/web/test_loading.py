@@ -236,7 +236,7 @@ class Updates(PageCase):
             self.server.start()
 
 
-VERSION_2_TITLE = "Form1 (versione 2)"
+VERSION_2_TITLE = "Versione 2"
 
 
 def files_named(site):
@@ -258,7 +258,8 @@ def publish_next_version(version_1, version_2):
         with open(os.path.join(PUBLISH_INPUTS, "index.html"), encoding="utf-8") as page:
             html = page.read()
         with open(os.path.join(parts, "index.html"), "w", encoding="utf-8") as page:
-            page.write(html.replace("<title>Form1</title>", f"<title>{VERSION_2_TITLE}</title>"))
+            page.write(re.sub(r"<title>[^<]*</title>", f"<title>{VERSION_2_TITLE}</title>", html,
+                              count=1))
         with open(os.path.join(PUBLISH_INPUTS, "module", "coincidenze.js"), encoding="utf-8") as glue:
             script = glue.read()
         with open(os.path.join(parts, "coincidenze.js"), "w", encoding="utf-8") as glue:
