@@ -27,6 +27,8 @@
 #include "layout/form1_layout.hpp"
 #include "web/page_ids.hpp"
 
+// The bodies are script, which clang-format would not keep readable.
+// clang-format off
 // The page's side of the functions below. Ids come as NUL-terminated UTF-8.
 // (Script, which clang-format would mangle: left as written.)
 // clang-format off
@@ -193,6 +195,7 @@ EM_JS(void, page_register_worker, (), {
 EM_JS(void, page_mark_ready, (), {
     document.documentElement.setAttribute("data-ready", "");
 });
+// clang-format on
 
 // clang-format on
 

@@ -26,6 +26,7 @@
 
 // The Content-Security-Policy source of an inline script is the base64 of
 // its text's SHA-256; the generator runs under node, whose crypto makes it.
+// clang-format off
 EM_JS(void, node_sha256_base64, (const char* text, int size, char* out, int out_size), {
     const digest = require("crypto")
                        .createHash("sha256")
@@ -33,6 +34,7 @@ EM_JS(void, node_sha256_base64, (const char* text, int size, char* out, int out_
                        .digest("base64");
     stringToUTF8(digest, out, out_size);
 });
+// clang-format on
 
 namespace coincidenze {
 
