@@ -5,8 +5,8 @@ downloaded: chromium (headless, through chromedriver), firefox (firefox-esr
 headless, through its Marionette socket behind support/marionette.py) or
 webkit (WebKitGTK's MiniBrowser through WebKitWebDriver, on a private Xvfb,
 since MiniBrowser has no headless mode). Each test class serves a folder of
-the page's files with Python's http.server on a port of its own and drives
-one fresh browser profile for the whole class.
+the page's files as scripts/serve-web.sh does, on a port of its own, and
+drives one fresh browser profile for the whole class.
 
 What an engine cannot be asked to do is a named skip, never a pass: the
 methods under "what the engine can emulate" skip the calling test with the
@@ -73,23 +73,34 @@ def free_port():
         return probe.getsockname()[1]
 
 
-class Server:
-    """python3 -m http.server on a folder, as scripts/serve-web.sh serves it."""
+# scripts/serve-web.sh's server.
+SERVE_SITE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts",
+                          "lib", "serve_site.py")
 
-    def __init__(self, folder):
+
+class Server:
+    """A folder served as scripts/serve-web.sh serves it."""
+
+    def __init__(self, folder, log=None):
         self.folder = folder
         self.port = free_port()
         self.process = None
+        # Where the server writes its line for every request, if anywhere.
+        self.log = log
 
     @property
     def url(self):
         return f"http://127.0.0.1:{self.port}/"
 
     def start(self):
-        self.process = subprocess.Popen(
-            [sys.executable, "-m", "http.server", str(self.port), "--bind", "127.0.0.1",
-             "--directory", self.folder],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        log = subprocess.DEVNULL if self.log is None else open(self.log, "ab")
+        try:
+            self.process = subprocess.Popen(
+                [sys.executable, SERVE_SITE, self.folder, str(self.port)],
+                stdout=subprocess.DEVNULL, stderr=log)
+        finally:
+            if self.log is not None:
+                log.close()
         deadline = time.monotonic() + 20
         while time.monotonic() < deadline:
             with contextlib.suppress(OSError), socket.create_connection(("127.0.0.1", self.port), 1):
@@ -104,8 +115,9 @@ class Server:
             self.process = None
 
 
-def start_chromium(profile, extra_flags=()):
+def start_chromium(profile, extra_flags=(), page_load_strategy="normal"):
     options = webdriver.ChromeOptions()
+    options.page_load_strategy = page_load_strategy
     options.binary_location = CHROMIUM
     for flag in CHROMIUM_FLAGS + list(extra_flags):
         options.add_argument(flag)
@@ -130,8 +142,10 @@ class Browser:
     """One engine's browser, and what stops it: the driver and the
     processes it runs on."""
 
-    def __init__(self, engine, scratch, extra_flags=(), gtk_theme=None):
+    def __init__(self, engine, scratch, extra_flags=(), gtk_theme=None,
+                 page_load_strategy="normal"):
         self.engine = engine
+        self.page_load_strategy = page_load_strategy
         self.scratch = scratch
         self.flags = tuple(extra_flags)
         self.gtk_theme = gtk_theme
@@ -139,10 +153,12 @@ class Browser:
         self.processes = []
         profile = os.path.join(scratch, f"profile-{engine}")
         if engine == "chromium":
-            self.driver = start_chromium(profile, extra_flags)
+            self.driver = start_chromium(profile, extra_flags, page_load_strategy)
         elif engine == "firefox":
             self.firefox = marionette.Firefox(profile, port_of=free_port)
-            self.driver = webdriver.Remote(self.firefox.url, options=webdriver.FirefoxOptions())
+            options = webdriver.FirefoxOptions()
+            options.page_load_strategy = page_load_strategy
+            self.driver = webdriver.Remote(self.firefox.url, options=options)
         elif engine == "webkit":
             self.driver = self.start_webkit(extra_flags)
         else:
@@ -176,6 +192,7 @@ class Browser:
         self.processes.append(driver)
         wait_for_port(port, "WebKitWebDriver", driver)
         options = WebKitOptions()
+        options.page_load_strategy = self.page_load_strategy
         options.binary_location = MINIBROWSER
         for flag in ["--automation", *extra_flags]:
             options.add_argument(flag)
@@ -196,7 +213,8 @@ class Browser:
     def restarted(self, extra_flags, gtk_theme=None):
         """This engine again with other flags, on a fresh profile."""
         self.stop()
-        return Browser(self.engine, tempfile.mkdtemp(dir=self.scratch), extra_flags, gtk_theme)
+        return Browser(self.engine, tempfile.mkdtemp(dir=self.scratch), extra_flags, gtk_theme,
+                       self.page_load_strategy)
 
     def stop(self):
         with contextlib.suppress(Exception):
@@ -230,6 +248,15 @@ class PageCase(unittest.TestCase):
     engine = ENGINE
     # Chromium's command-line flags, for a class that needs some.
     flags = ()
+    # When driver.get returns: "normal" once the page has loaded, "eager"
+    # once its document is parsed, for tests that act while it loads.
+    page_load_strategy = "normal"
+
+    @classmethod
+    def make_server(cls):
+        """The server of the class's page: started by setUpClass, stopped by
+        tearDownClass."""
+        return Server(cls.site)
 
     @classmethod
     def setUpClass(cls):
@@ -237,11 +264,12 @@ class PageCase(unittest.TestCase):
             raise RuntimeError("COINCIDENZE_SITE must name the built page's folder")
         cls.table = load_table()
         cls.scratch = tempfile.mkdtemp(prefix="coincidenze-web-")
-        cls.server = Server(cls.site)
+        cls.server = cls.make_server()
         cls.server.start()
         try:
             cls.browser = Browser(cls.engine, cls.scratch,
-                                  cls.flags if cls.engine == "chromium" else ())
+                                  cls.flags if cls.engine == "chromium" else (),
+                                  page_load_strategy=cls.page_load_strategy)
         except Exception:
             cls.server.stop()
             raise
@@ -432,6 +460,37 @@ class PageCase(unittest.TestCase):
         return self.js("const urls = performance.getEntries()"
                        ".filter((e) => e.entryType === 'navigation' || e.entryType === 'resource')"
                        ".map((e) => e.name); performance.clearResourceTimings(); return urls;")
+
+    def console(self):
+        """What the page wrote to the browser's console since the last call,
+        its own errors and the browser's about it (a policy's refusals):
+        [{"level": "SEVERE" or "WARNING" or "INFO", "message": ...}]."""
+        if self.engine == "chromium":
+            return [{"level": e["level"], "message": e["message"]}
+                    for e in self.driver.get_log("browser")]
+        if self.engine == "firefox":
+            seen = getattr(type(self), "console_seen", 0)
+            count, entries = self.browser.firefox.chrome(FIREFOX_CONSOLE, seen)
+            type(self).console_seen = count
+            return [{"level": level, "message": message} for level, message in entries]
+        self.skipTest("WebKitWebDriver gives no access to the browser's console")
+
+
+# The page's messages in Firefox's console service, from the index `seen`
+# on; messages of the browser's own windows are left out.
+FIREFOX_CONSOLE = """
+const all = Services.console.getMessageArray() || [];
+const entries = [];
+for (const m of all.slice(arguments[0])) {
+  if (m instanceof Ci.nsIScriptError) {
+    if (m.isFromChromeContext) continue;
+    entries.push([m.flags & Ci.nsIScriptError.warningFlag ? "WARNING" : "SEVERE", m.message]);
+  } else {
+    entries.push(["INFO", m.message]);
+  }
+}
+return [all.length, entries];
+"""
 
 
 # Firefox's media features, set from its privileged context: the tab's own
