@@ -40,7 +40,7 @@ class HeldBackBody(PageCase):
         return InProcessServer(cls.site, HeldBackBodyHandler)
 
     def test_the_page_starts_and_answers_a_click(self):
-        self.console()  # drops what came before
+        self.forget_console()
         for visit in ("first", "again"):
             with self.subTest(visit):
                 self.open_page()

@@ -461,6 +461,11 @@ class PageCase(unittest.TestCase):
                        ".filter((e) => e.entryType === 'navigation' || e.entryType === 'resource')"
                        ".map((e) => e.name); performance.clearResourceTimings(); return urls;")
 
+    def forget_console(self):
+        """Drops what the console holds so far, in engines that show it."""
+        if self.engine != "webkit":
+            self.console()
+
     def console(self):
         """What the page wrote to the browser's console since the last call,
         its own errors and the browser's about it (a policy's refusals):
