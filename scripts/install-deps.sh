@@ -36,10 +36,13 @@ declare -A groups=(
     [windows]="perl g++-mingw-w64-x86-64-posix nsis librsvg2-bin icoutils wine wine64"
     # WebAssembly, besides all of the Build-Depends (the analysis' header-only
     # libraries and Unicode data; libgtest-dev brings GoogleTest's source, built
-    # for WebAssembly): Debian's emscripten, and node to run its tests
-    [web]="emscripten nodejs"
-    # the page's tests: Debian's Chromium driven by python3-selenium
-    [browser]="chromium chromium-driver python3-selenium"
+    # for WebAssembly): Debian's emscripten, node to run its tests, and
+    # rsvg-convert, which draws the page's PNG icons from the SVG
+    [web]="emscripten nodejs librsvg2-bin"
+    # the page's tests in three engines, driven by python3-selenium: Chromium
+    # with its driver, Firefox ESR (through its own Marionette socket) and
+    # WebKitGTK's MiniBrowser with WebKitWebDriver, on an Xvfb display
+    [browser]="chromium chromium-driver firefox-esr webkit2gtk-driver xvfb python3-selenium"
     # npm, which fetches the axe-core that tests/web/package-lock.json pins;
     # asked for only where no npm is installed, since a node from elsewhere
     # carries its own, which Debian's would conflict with

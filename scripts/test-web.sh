@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The page's tests: installs what is missing, builds the web preset
 # (warnings are errors) and runs its tests: the analysis under node, then
-# the page in Debian's Chromium, headless (label browser).
+# the page in Chromium, Firefox ESR and WebKitGTK (label browser; one
+# engine's alone with -L chromium, -L firefox or -L webkit).
 # Usage: scripts/test-web.sh [ctest arguments...]
 set -euo pipefail
 # shellcheck source=scripts/lib/common.sh

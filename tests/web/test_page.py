@@ -1,8 +1,9 @@
-"""The page in Debian's Chromium, headless, driven as its users drive it:
+"""The page in each engine of support/page.py, driven as its users drive it:
 mouse, touch and keyboard on the served page. Captions are checked against
 the independent model in support/word_model.py, places against the window's
 layout table."""
 
+import hashlib
 import json
 import os
 import shutil
@@ -22,7 +23,7 @@ LEAST_CONTRAST = 4.5
 
 class StartAndLayout(PageCase):
     def test_start_is_random_mode_with_the_input_line_alone(self):
-        self.assertEqual(self.driver.title, self.table["title"])
+        self.assertEqual(self.driver.title, "Correlazione di matrice")
         self.assertTrue(self.element("Option1").is_selected())
         self.assertFalse(self.element("Option2").is_selected())
         self.assertEqual(self.element("Text1").get_attribute("value"), "")
@@ -97,9 +98,8 @@ class StartAndLayout(PageCase):
             with self.subTest(label=row["name"]):
                 self.assertEqual(self.js("return document.getElementById(arguments[0]).tabIndex",
                                          row["name"]), -1)
-        label = self.js("const ids = document.getElementById('Text1')"
-                        ".getAttribute('aria-labelledby').split(' ');"
-                        "return ids.map((id) => document.getElementById(id).textContent).join(' ')")
+        label = self.js("return [...document.getElementById('Text1').labels]"
+                        ".map((l) => l.textContent).join(' ')")
         self.assertEqual(label, "Y (manuale)")
         self.assertEqual(self.element("Text1").get_attribute("type"), "text")
 
@@ -147,6 +147,7 @@ class ClickCycles(PageCase):
         # the page takes it as two taps, not as one gesture. (Chromium does
         # not zoom a page laid out to the device's width on a double tap;
         # touch-action: manipulation asks the same of other browsers.)
+        self.needs("chromium", "a phone's double-tap gesture, emulated by Chromium's DevTools")
         self.cdp("Emulation.setDeviceMetricsOverride",
                  {"width": 360, "height": 640, "deviceScaleFactor": 2, "mobile": True})
         self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
@@ -196,6 +197,7 @@ class ClickCycles(PageCase):
 
     def test_random_words_differ_even_when_the_clock_stands_still(self):
         # A clock frozen for the whole page: every draw reads the same time.
+        self.needs("chromium", "a script run before the page's own, by Chromium's DevTools")
         self.cdp("Page.addScriptToEvaluateOnNewDocument", {"source":
                  "Date.now = () => 1765500000000; performance.now = () => 1000;"})
         self.open_page()
@@ -336,18 +338,31 @@ class RefusalDialog(PageCase):
 class Keyboard(PageCase):
     def test_tab_order_is_text1_then_the_group(self):
         # Nothing before Text1 and nothing after the group takes the focus:
-        # past either end, Tab leaves the page.
+        # past either end, Tab leaves the page (or wraps round it).
+        self.js("window.focusTaken = []; document.addEventListener('focusin',"
+                " (e) => window.focusTaken.push(e.target.id || e.target.tagName));")
         self.element("Text1").click()
         self.shift_tab()
-        self.assertEqual(self.js("return document.activeElement === document.body"), True)
+        self.assert_focus_past_the_end()
         self.element("Text1").click()
         self.keys(Keys.TAB)
         self.assertEqual(self.focused_id(), "Option1")  # the group's selected button
         self.keys(Keys.TAB)
-        self.assertEqual(self.js("return document.activeElement === document.body"), True)
+        self.assert_focus_past_the_end()
         self.element("Option1").click()
         self.shift_tab()
         self.assertEqual(self.focused_id(), "Text1")
+
+    def assert_focus_past_the_end(self):
+        if self.engine == "chromium":
+            # Headless Chromium has nothing round the page: the body keeps it.
+            self.assertTrue(self.js("return document.activeElement === document.body"))
+            return
+        # Firefox's toolbar takes it, a moment later, and MiniBrowser under
+        # automation wraps round the page: what must hold in every engine is
+        # that no other element of the page ever takes the focus.
+        time.sleep(0.3)
+        self.assertLessEqual(set(self.js("return window.focusTaken")), {"Text1", "Option1"})
 
     # From the selected button, a key: the button selected and focused then.
     # Top to bottom the group is Man. (Option2), Cas. (Option1); past either
@@ -404,10 +419,10 @@ class ColoursAndAccessibility(PageCase):
     ]
 
     def tearDown(self):
-        self.cdp("Emulation.setEmulatedMedia", {"features": []})
+        self.clear_media()
 
     def emulate(self, features):
-        self.cdp("Emulation.setEmulatedMedia", {"features": features})
+        self.emulate_media(features)
         self.open_page()
         self.mouse_clicks(1)  # every caption that can show text shows some
 
@@ -464,16 +479,14 @@ class ScreenSizes(PageCase):
     ]
 
     def tearDown(self):
-        self.cdp("Emulation.clearDeviceMetricsOverride")
+        self.clear_screen()
 
     def test_whole_layout_reachable_in_columns_from_the_top_left(self):
         labels = [row["name"] for row in self.rows("label")]
         inputs = [self.box_element(row) for row in self.table["controls"] if row["kind"] != "label"]
         for name, width, height, scale, mobile in self.SIZES:
             with self.subTest(name):
-                self.cdp("Emulation.setDeviceMetricsOverride", {
-                    "width": width, "height": height, "deviceScaleFactor": scale,
-                    "mobile": mobile})
+                self.emulate_screen(width, height, scale, mobile)
                 self.open_page()
                 self.mouse_clicks(1)
                 self.js("scrollTo(0, 0)")
@@ -541,7 +554,7 @@ class OfflineAndOrigin(PageCase):
         self.server.stop()
         try:
             self.open_page()
-            self.assertEqual(self.driver.title, self.table["title"])
+            self.assertEqual(self.driver.title, "Correlazione di matrice")
             self.count_cycles()
             self.mouse_clicks(1)
             self.assertEqual(self.cycles(), 1)
@@ -557,11 +570,16 @@ class OfflineAndOrigin(PageCase):
             original_page = page.read()
         with open(worker, encoding="utf-8") as script:
             original_worker = script.read()
+        new_page = original_page.replace("<title>Correlazione di matrice</title>",
+                                         "<title>Nuova versione</title>")
         try:
             with open(index, "w", encoding="utf-8") as page:
-                page.write(original_page.replace("<title>Form1</title>", "<title>Form1 nuova</title>"))
+                page.write(new_page)
+            # The worker keeps only the page it was published with.
             with open(worker, "w", encoding="utf-8") as script:
-                script.write(original_worker.replace("coincidenze-", "coincidenze-next-", 1))
+                script.write(original_worker.replace("coincidenze-", "coincidenze-next-", 1).replace(
+                    hashlib.sha256(original_page.encode()).hexdigest(),
+                    hashlib.sha256(new_page.encode()).hexdigest()))
             # Browsers look for a new worker on their own a while after a
             # visit, on a schedule of theirs; the test asks at once, as that
             # check does, and waits for the new worker to take over.
@@ -570,7 +588,7 @@ class OfflineAndOrigin(PageCase):
                 "navigator.serviceWorker.addEventListener('controllerchange', () => done(true));"
                 "navigator.serviceWorker.getRegistration().then((r) => r.update());")
             self.open_page()
-            self.assertEqual(self.driver.title, "Form1 nuova")
+            self.assertEqual(self.driver.title, "Nuova versione")
             caches = self.driver.execute_async_script(
                 "const done = arguments[arguments.length - 1]; caches.keys().then(done);")
             self.assertEqual(len(caches), 1, caches)
@@ -581,6 +599,7 @@ class OfflineAndOrigin(PageCase):
                 script.write(original_worker)
 
     def test_chromium_finds_the_page_installable_as_the_named_app(self):
+        self.needs("chromium", "the installability check of Chromium's DevTools")
         self.wait_controlled()
         self.assertEqual(self.cdp("Page.getInstallabilityErrors")["installabilityErrors"], [])
         manifest = self.cdp("Page.getAppManifest")
@@ -588,15 +607,11 @@ class OfflineAndOrigin(PageCase):
         self.assertEqual(json.loads(manifest["data"])["name"], "Correlazione di matrice")
 
     def test_no_request_leaves_the_page_s_origin_and_nothing_is_stored(self):
-        self.driver.get_log("performance")  # drops what came before
+        self.requested_urls()  # drops what came before
         self.open_page()
         self.mouse_clicks(3)
         self.wait_controlled()
-        urls = []
-        for entry in self.driver.get_log("performance"):
-            message = json.loads(entry["message"])["message"]
-            if message["method"] == "Network.requestWillBeSent":
-                urls.append(message["params"]["request"]["url"])
+        urls = self.requested_urls()
         self.assertTrue(urls)
         for url in urls:
             self.assertTrue(url.startswith(self.server.url), url)

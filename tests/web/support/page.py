@@ -1,8 +1,16 @@
-"""The served page in Debian's Chromium, headless, for the browser tests.
+"""The served page in one of three engines, for the browser tests.
 
-Each test class serves a folder of the page's files with Python's
-http.server on a port of its own and drives a fresh Chromium profile through
-chromedriver; nothing is downloaded."""
+COINCIDENZE_ENGINE names the engine, all from Debian's packages and nothing
+downloaded: chromium (headless, through chromedriver), firefox (firefox-esr
+headless, through its Marionette socket behind support/marionette.py) or
+webkit (WebKitGTK's MiniBrowser through WebKitWebDriver, on a private Xvfb,
+since MiniBrowser has no headless mode). Each test class serves a folder of
+the page's files as scripts/serve-web.sh does, on a port of its own, and
+drives one fresh browser profile for the whole class.
+
+What an engine cannot be asked to do is a named skip, never a pass: the
+methods under "what the engine can emulate" skip the calling test with the
+reason."""
 
 import contextlib
 import json
@@ -23,12 +31,26 @@ from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.pointer_input import PointerInput
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.webkitgtk.options import Options as WebKitOptions
+
+from support import marionette
 
 SITE = os.environ.get("COINCIDENZE_SITE", "")
 LAYOUT_TABLE = os.environ.get("COINCIDENZE_LAYOUT_TABLE", "")
 AXE = os.environ.get("COINCIDENZE_AXE", "")
+ENGINE = os.environ.get("COINCIDENZE_ENGINE", "chromium")
+ENGINES = ("chromium", "firefox", "webkit")
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
+WEBKIT_DRIVER = "/usr/bin/WebKitWebDriver"
+MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+XVFB = "/usr/bin/Xvfb"
+
+# The viewport every engine's tests start from, in CSS pixels.
+VIEWPORT = (1280, 800)
+# MiniBrowser's window keeps its toolbar and never narrows below this width
+# of its viewport (measured in WebKitGTK 2.50).
+WEBKIT_NARROWEST = 447
 
 # Flags that let Debian's Chromium run headless as root in a container,
 # with nothing of its own on the network.
@@ -51,23 +73,34 @@ def free_port():
         return probe.getsockname()[1]
 
 
-class Server:
-    """python3 -m http.server on a folder, as scripts/serve-web.sh serves it."""
+# scripts/serve-web.sh's server.
+SERVE_SITE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts",
+                          "lib", "serve_site.py")
 
-    def __init__(self, folder):
+
+class Server:
+    """A folder served as scripts/serve-web.sh serves it."""
+
+    def __init__(self, folder, log=None):
         self.folder = folder
         self.port = free_port()
         self.process = None
+        # Where the server writes its line for every request, if anywhere.
+        self.log = log
 
     @property
     def url(self):
         return f"http://127.0.0.1:{self.port}/"
 
     def start(self):
-        self.process = subprocess.Popen(
-            [sys.executable, "-m", "http.server", str(self.port), "--bind", "127.0.0.1",
-             "--directory", self.folder],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        log = subprocess.DEVNULL if self.log is None else open(self.log, "ab")
+        try:
+            self.process = subprocess.Popen(
+                [sys.executable, SERVE_SITE, self.folder, str(self.port)],
+                stdout=subprocess.DEVNULL, stderr=log)
+        finally:
+            if self.log is not None:
+                log.close()
         deadline = time.monotonic() + 20
         while time.monotonic() < deadline:
             with contextlib.suppress(OSError), socket.create_connection(("127.0.0.1", self.port), 1):
@@ -82,8 +115,9 @@ class Server:
             self.process = None
 
 
-def start_chromium(profile, extra_flags=()):
+def start_chromium(profile, extra_flags=(), page_load_strategy="normal"):
     options = webdriver.ChromeOptions()
+    options.page_load_strategy = page_load_strategy
     options.binary_location = CHROMIUM
     for flag in CHROMIUM_FLAGS + list(extra_flags):
         options.add_argument(flag)
@@ -91,6 +125,109 @@ def start_chromium(profile, extra_flags=()):
     options.add_argument("--window-size=1280,800")
     options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
     return webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+
+
+def wait_for_port(port, what, process=None):
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        if process is not None and process.poll() is not None:
+            raise RuntimeError(f"{what} stopped at start")
+        with contextlib.suppress(OSError), socket.create_connection(("127.0.0.1", port), 1):
+            return
+        time.sleep(0.05)
+    raise RuntimeError(f"{what} did not start")
+
+
+class Browser:
+    """One engine's browser, and what stops it: the driver and the
+    processes it runs on."""
+
+    def __init__(self, engine, scratch, extra_flags=(), gtk_theme=None,
+                 page_load_strategy="normal"):
+        self.engine = engine
+        self.page_load_strategy = page_load_strategy
+        self.scratch = scratch
+        self.flags = tuple(extra_flags)
+        self.gtk_theme = gtk_theme
+        self.firefox = None
+        self.processes = []
+        profile = os.path.join(scratch, f"profile-{engine}")
+        if engine == "chromium":
+            self.driver = start_chromium(profile, extra_flags, page_load_strategy)
+        elif engine == "firefox":
+            self.firefox = marionette.Firefox(profile, port_of=free_port)
+            options = webdriver.FirefoxOptions()
+            options.page_load_strategy = page_load_strategy
+            self.driver = webdriver.Remote(self.firefox.url, options=options)
+        elif engine == "webkit":
+            self.driver = self.start_webkit(extra_flags)
+        else:
+            raise RuntimeError(f"COINCIDENZE_ENGINE: unknown engine {engine!r}")
+        try:
+            self.driver.set_script_timeout(30)
+            self.set_viewport(*VIEWPORT)
+        except Exception:
+            self.stop()
+            raise
+
+    def start_webkit(self, extra_flags):
+        # A display of its own: Xvfb picks a free number and writes it to
+        # the pipe, so parallel test runs never share one.
+        read, write = os.pipe()
+        xvfb = subprocess.Popen([XVFB, "-displayfd", str(write), "-screen", "0", "1600x1200x24",
+                                 "-nolisten", "tcp"], pass_fds=(write,),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        self.processes.append(xvfb)
+        with os.fdopen(read) as display:
+            number = display.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        port = free_port()
+        environment = dict(os.environ, DISPLAY=f":{number}")
+        if self.gtk_theme:
+            environment["GTK_THEME"] = self.gtk_theme
+        driver = subprocess.Popen([WEBKIT_DRIVER, f"--port={port}"], env=environment,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(driver)
+        wait_for_port(port, "WebKitWebDriver", driver)
+        options = WebKitOptions()
+        options.page_load_strategy = self.page_load_strategy
+        options.binary_location = MINIBROWSER
+        for flag in ["--automation", *extra_flags]:
+            options.add_argument(flag)
+        return webdriver.Remote(f"http://127.0.0.1:{port}", options=options)
+
+    def set_viewport(self, width, height, scale=1):
+        """Makes the page's viewport width x height CSS pixels. Firefox sizes
+        the tab's own frame, as its WebDriver BiDi's setViewport does, free of
+        the window's least size; elsewhere the window is sized round it,
+        since frames and toolbars differ by engine."""
+        if self.engine == "firefox":
+            self.firefox.chrome(FIREFOX_VIEWPORT, width, height, scale)
+            return
+        self.driver.set_window_rect(width=width, height=height)
+        inner = self.driver.execute_script("return [innerWidth, innerHeight]")
+        self.driver.set_window_rect(width=2 * width - inner[0], height=2 * height - inner[1])
+
+    def restarted(self, extra_flags, gtk_theme=None):
+        """This engine again with other flags, on a fresh profile."""
+        self.stop()
+        return Browser(self.engine, tempfile.mkdtemp(dir=self.scratch), extra_flags, gtk_theme,
+                       self.page_load_strategy)
+
+    def stop(self):
+        with contextlib.suppress(Exception):
+            self.driver.quit()
+        if self.firefox is not None:
+            self.firefox.stop()
+        for process in reversed(self.processes):
+            process.terminate()
+            try:
+                process.wait(10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait(10)
 
 
 def load_table():
@@ -108,7 +245,18 @@ class PageCase(unittest.TestCase):
     each test."""
 
     site = SITE
+    engine = ENGINE
+    # Chromium's command-line flags, for a class that needs some.
     flags = ()
+    # When driver.get returns: "normal" once the page has loaded, "eager"
+    # once its document is parsed, for tests that act while it loads.
+    page_load_strategy = "normal"
+
+    @classmethod
+    def make_server(cls):
+        """The server of the class's page: started by setUpClass, stopped by
+        tearDownClass."""
+        return Server(cls.site)
 
     @classmethod
     def setUpClass(cls):
@@ -116,14 +264,20 @@ class PageCase(unittest.TestCase):
             raise RuntimeError("COINCIDENZE_SITE must name the built page's folder")
         cls.table = load_table()
         cls.scratch = tempfile.mkdtemp(prefix="coincidenze-web-")
-        cls.server = Server(cls.site)
+        cls.server = cls.make_server()
         cls.server.start()
-        cls.driver = start_chromium(os.path.join(cls.scratch, "profile"), cls.flags)
-        cls.driver.set_script_timeout(30)
+        try:
+            cls.browser = Browser(cls.engine, cls.scratch,
+                                  cls.flags if cls.engine == "chromium" else (),
+                                  page_load_strategy=cls.page_load_strategy)
+        except Exception:
+            cls.server.stop()
+            raise
+        cls.driver = cls.browser.driver
 
     @classmethod
     def tearDownClass(cls):
-        cls.driver.quit()
+        cls.browser.stop()
         cls.server.stop()
         shutil.rmtree(cls.scratch, ignore_errors=True)
 
@@ -144,6 +298,7 @@ class PageCase(unittest.TestCase):
         return self.driver.execute_script(script, *args)
 
     def cdp(self, command, params=None):
+        self.needs("chromium", "Chromium's DevTools protocol")
         return self.driver.execute_cdp_cmd(command, params or {})
 
     def element(self, id_):
@@ -236,3 +391,135 @@ class PageCase(unittest.TestCase):
 
     def refusal_open(self):
         return self.js("return document.getElementById('refusal').open")
+
+    # -- what the engine can emulate ---------------------------------------
+
+    def needs(self, engine, what):
+        """Skips the test, with the reason, in every engine but `engine`."""
+        if self.engine != engine:
+            self.skipTest(f"{what}: only {engine} has it, not {self.engine}")
+
+    def emulate_media(self, features):
+        """Media features as a user's settings set them: a list of
+        {"name": ..., "value": ...}, as Chromium's Emulation.setEmulatedMedia
+        takes them; [] for none. Takes effect on the next load."""
+        if self.engine == "chromium":
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": features})
+        elif self.engine == "firefox":
+            self.browser.firefox.chrome(FIREFOX_MEDIA, {f["name"]: f["value"] for f in features})
+        else:
+            # WebKitGTK follows the desktop: a dark theme, which MiniBrowser
+            # turns on at start, and GTK's high-contrast theme, which it
+            # reads as prefers-contrast: more. It has no forced colours.
+            wanted = {(f["name"], f["value"]) for f in features}
+            for name, value in wanted - {("prefers-color-scheme", "dark"),
+                                         ("prefers-contrast", "more")}:
+                self.skipTest(f"WebKitGTK cannot emulate {name}: {value}")
+            flags = ("--dark-mode",) if ("prefers-color-scheme", "dark") in wanted else ()
+            theme = "HighContrast" if ("prefers-contrast", "more") in wanted else None
+            if (self.browser.flags, self.browser.gtk_theme) != (flags, theme):
+                self.use_browser(self.browser.restarted(flags, theme))
+
+    def use_browser(self, browser):
+        type(self).browser = browser
+        type(self).driver = browser.driver
+
+    def clear_media(self):
+        if self.engine != "webkit":
+            self.emulate_media([])
+
+    def emulate_screen(self, width, height, scale, mobile):
+        """A viewport of width x height CSS pixels at `scale` device pixels
+        each; `mobile` asks for a phone's handling of the viewport meta."""
+        if self.engine == "chromium":
+            self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": width, "height": height, "deviceScaleFactor": scale, "mobile": mobile})
+            return
+        if self.engine == "webkit" and width < WEBKIT_NARROWEST:
+            self.skipTest(f"MiniBrowser's window is never narrower than {WEBKIT_NARROWEST} px")
+        self.browser.set_viewport(width, height, scale)
+
+    def clear_screen(self):
+        if self.engine == "chromium":
+            self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+            return
+        self.browser.set_viewport(*VIEWPORT)
+
+    def requested_urls(self):
+        """The URLs the browser asked for since the last call. Chromium's
+        network log has every request, the service worker's too; elsewhere
+        the page's resource timing has the page's own requests, of every
+        origin (the worker's are not in it)."""
+        if self.engine == "chromium":
+            urls = []
+            for entry in self.driver.get_log("performance"):
+                message = json.loads(entry["message"])["message"]
+                if message["method"] == "Network.requestWillBeSent":
+                    urls.append(message["params"]["request"]["url"])
+            return urls
+        return self.js("const urls = performance.getEntries()"
+                       ".filter((e) => e.entryType === 'navigation' || e.entryType === 'resource')"
+                       ".map((e) => e.name); performance.clearResourceTimings(); return urls;")
+
+    def forget_console(self):
+        """Drops what the console holds so far, in engines that show it."""
+        if self.engine != "webkit":
+            self.console()
+
+    def console(self):
+        """What the page wrote to the browser's console since the last call,
+        its own errors and the browser's about it (a policy's refusals):
+        [{"level": "SEVERE" or "WARNING" or "INFO", "message": ...}]."""
+        if self.engine == "chromium":
+            return [{"level": e["level"], "message": e["message"]}
+                    for e in self.driver.get_log("browser")]
+        if self.engine == "firefox":
+            seen = getattr(type(self), "console_seen", 0)
+            count, entries = self.browser.firefox.chrome(FIREFOX_CONSOLE, seen)
+            type(self).console_seen = count
+            return [{"level": level, "message": message} for level, message in entries]
+        self.skipTest("WebKitWebDriver gives no access to the browser's console")
+
+
+# The page's messages in Firefox's console service, from the index `seen`
+# on; messages of the browser's own windows are left out.
+FIREFOX_CONSOLE = """
+const all = Services.console.getMessageArray() || [];
+const entries = [];
+for (const m of all.slice(arguments[0])) {
+  if (m instanceof Ci.nsIScriptError) {
+    if (m.isFromChromeContext) continue;
+    entries.push([m.flags & Ci.nsIScriptError.warningFlag ? "WARNING" : "SEVERE", m.message]);
+  } else {
+    entries.push(["INFO", m.message]);
+  }
+}
+return [all.length, entries];
+"""
+
+
+# Firefox's media features, set from its privileged context: the tab's own
+# override for the colour scheme and forced colours, and the accessibility
+# theme a user's system asks for, which Firefox reads as prefers-contrast.
+FIREFOX_MEDIA = """
+const features = arguments[0];
+const context = gBrowser.selectedBrowser.browsingContext.top;
+context.prefersColorSchemeOverride = features["prefers-color-scheme"] || "none";
+context.forcedColorsOverride = features["forced-colors"] || "none";
+if (features["prefers-contrast"] === "more") {
+  Services.prefs.setIntPref("ui.useAccessibilityTheme", 1);
+  Services.prefs.setIntPref("browser.display.document_color_use", 1);
+} else {
+  Services.prefs.clearUserPref("ui.useAccessibilityTheme");
+  Services.prefs.clearUserPref("browser.display.document_color_use");
+}
+"""
+
+FIREFOX_VIEWPORT = """
+const [width, height, scale] = arguments;
+const browser = gBrowser.selectedBrowser;
+browser.style.setProperty("width", width + "px");
+browser.style.setProperty("height", height + "px");
+browser.style.setProperty("flex", "none");
+browser.browsingContext.top.overrideDPPX = scale === 1 ? 0 : scale;
+"""
