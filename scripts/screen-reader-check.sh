@@ -8,11 +8,14 @@
 #
 # Everything runs in a private X server (Xvfb with openbox), a private D-Bus
 # session with its own AT-SPI bus, a private speech-dispatcher and a fresh
-# Orca settings folder, so it neither needs nor touches a desktop session.
+# Orca settings folder, so it neither needs nor touches a desktop session,
+# and it ends no Orca but its own: a developer's screen reader, or a second
+# check running beside this one, goes on speaking.
 #
 # Usage: scripts/screen-reader-check.sh [path/to/coincidenze]   (default: builds it)
 # With KEEP_WORK=1 the logs (Orca's debug output, speech-dispatcher's, the
-# program's) are kept and their folder named at the end.
+# program's) are kept and their folder named at the end; a failing run keeps
+# them too and names Orca's debug log.
 set -euo pipefail
 # shellcheck source=scripts/lib/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
@@ -22,61 +25,16 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 source scripts/lib/program.sh
 program_check_start screen-reader "${1:-}"
 
-# --- speech-dispatcher whose only voice appends what it is given to a log --
-speech_log="$work/speech.log"
-: >"$speech_log"
-speechd_conf="$XDG_CONFIG_HOME/speech-dispatcher"
-mkdir -p "$speechd_conf/modules" "$work/speechd-log"
-cat >"$speechd_conf/speechd.conf" <<EOF
-LogLevel 3
-AudioOutputMethod "alsa"
-AudioALSADevice "null"
-DefaultLanguage "en"
-AddModule "capture" "sd_generic" "capture.conf"
-DefaultModule capture
-EOF
-# The module hands the synth command one sentence at a time (it splits at
-# ". "), so each sentence the screen reader sent is one line of the log.
-cat >"$speechd_conf/modules/capture.conf" <<EOF
-GenericExecuteSynth "printf '%s\\\\n' \\'\$DATA\\' >> $speech_log"
-GenericMaxChunkLength 100000
-GenericLanguage "en" "en" "utf-8"
-GenericLanguage "it" "it" "utf-8"
-AddVoice "en" "MALE1" "en"
-AddVoice "it" "MALE1" "it"
-DefaultVoice "en"
-EOF
-export SPEECHD_ADDRESS="unix_socket:$XDG_RUNTIME_DIR/speechd.sock"
-speech-dispatcher --run-single --timeout 0 --config-dir "$speechd_conf" \
-    --log-dir "$work/speechd-log" --socket-path "$XDG_RUNTIME_DIR/speechd.sock" \
-    >"$work/speechd.out" 2>&1 &
-pids+=($!)
-wait_until 10 test -S "$XDG_RUNTIME_DIR/speechd.sock" ||
-    { echo "speech-dispatcher did not open its socket" >&2; exit 1; }
-
-# --- the screen reader, with default settings in a fresh folder -------------
-mkdir -p "$work/orca"
-orca --replace -u "$work/orca" --debug-file="$work/orca-debug.out" >"$work/orca.log" 2>&1 &
-pids+=($!)
-
-# Prints what was spoken since the last call, once speech has been quiet
-# for a second (at most ten seconds).
-spoken_lines=0
-print_spoken() {
-    wait_until_quiet 10 stat -c %s "$speech_log" >/dev/null
-    echo "== $1"
-    last_spoken="$(tail -n +"$((spoken_lines + 1))" "$speech_log")"
-    if [[ -n "$last_spoken" ]]; then
-        while IFS= read -r line; do printf '   spoken: %s\n' "$line"; done <<<"$last_spoken"
-    fi
-    spoken_lines="$(wc -l <"$speech_log")"
-}
-
-print_spoken "screen reader started"
+# --- speech-dispatcher logging each sentence, and Orca with fresh settings
+# on this session's own buses; see scripts/lib/orca-session.sh.
+source scripts/lib/orca-session.sh
+orca_session_speech_start
+orca_session_start en
+orca_spoken "screen reader started"
 
 # --- the program ------------------------------------------------------------
 program_start QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-print_spoken "window opened"
+orca_spoken "window opened"
 
 key() { xdotool key --delay 150 "$@"; }
 # A human click: the button is held a moment, as the screen reader, which
@@ -90,28 +48,28 @@ click_blank() {
 }
 
 xdotool type --delay 150 "255"
-print_spoken "typed 255 into Y (manuale)"
+orca_spoken "typed 255 into Y (manuale)"
 key shift+Tab
-print_spoken "Shift+Tab: to the option group"
+orca_spoken "Shift+Tab: to the option group"
 key Up
-print_spoken "Up: Man. selected"
+orca_spoken "Up: Man. selected"
 click_blank
-print_spoken "click on a blank area (manual, 255)"
+orca_spoken "click on a blank area (manual, 255)"
 click_blank
-print_spoken "click again on the blank area (same texts)"
+orca_spoken "click again on the blank area (same texts)"
 key Tab
-print_spoken "Tab: back to Y (manuale), its text selected"
+orca_spoken "Tab: back to Y (manuale), its text selected"
 xdotool type --delay 150 "256"
-print_spoken "typed 256"
+orca_spoken "typed 256"
 click_blank
-print_spoken "click on a blank area (manual, 256)"
+orca_spoken "click on a blank area (manual, 256)"
 key ctrl+a
 xdotool type --delay 150 "65536"
-print_spoken "typed 65536 over the selection"
+orca_spoken "typed 65536 over the selection"
 click_blank
-print_spoken "click on a blank area (refused entry)"
+orca_spoken "click on a blank area (refused entry)"
 key Escape
-print_spoken "Escape: the warning closed"
+orca_spoken "Escape: the warning closed"
 # Back in the box, the selected entry is spoken whole, never one short.
 fail() {
     echo "screen-reader-check: $*" >&2
@@ -125,21 +83,21 @@ fi
 # The same warning, then a click on the blocked main window: the keyboard
 # must stay with the warning, so Escape still closes it.
 click_blank
-print_spoken "click on a blank area (refused entry again)"
+orca_spoken "click on a blank area (refused entry again)"
 xdotool mousemove --window "$window" 300 300 click 1
 sleep 0.5
-print_spoken "click on the main window while the warning is open"
+orca_spoken "click on the main window while the warning is open"
 key Escape
-print_spoken "Escape: the warning closed"
+orca_spoken "Escape: the warning closed"
 
 key shift+Tab
-print_spoken "Shift+Tab: to the option group"
+orca_spoken "Shift+Tab: to the option group"
 key Right
-print_spoken "Right: next option"
+orca_spoken "Right: next option"
 key Left
-print_spoken "Left: previous option"
+orca_spoken "Left: previous option"
 key Down
-print_spoken "Down: next option"
+orca_spoken "Down: next option"
 
 # --- moving through the entry by word and by character ----------------------
 # Qt 6.4's own line edit never returns from the word lookup a screen reader
@@ -148,11 +106,11 @@ print_spoken "Down: next option"
 # and keep answering the accessibility bus afterwards.
 key Tab
 xdotool type --delay 150 "255 12"
-print_spoken "Tab back to Y (manuale), typed 255 12 over the selection"
+orca_spoken "Tab back to Y (manuale), typed 255 12 over the selection"
 for move in Home ctrl+Right ctrl+Right ctrl+Left End ctrl+Right ctrl+Left ctrl+Left \
     Left Left Right End Right shift+ctrl+Left; do
     key "$move"
-    print_spoken "$move"
+    orca_spoken "$move"
 done
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
@@ -170,12 +128,12 @@ timeout 120 /usr/bin/python3 "$root/scripts/lib/atspi_probe.py" text-lookups ||
 
 # --- Enter runs a cycle, in random mode and in manual mode ------------------
 key Return
-print_spoken "Return in Y (manuale), random mode"
+orca_spoken "Return in Y (manuale), random mode"
 grep -q "coincidenze" <<<"$last_spoken" || fail "Return in random mode announced no cycle"
 key shift+Tab Up Tab
 xdotool type --delay 150 "255"
-print_spoken "Man. selected, typed 255 in Y (manuale)"
+orca_spoken "Man. selected, typed 255 in Y (manuale)"
 key Return
-print_spoken "Return in Y (manuale), manual mode"
+orca_spoken "Return in Y (manuale), manual mode"
 grep -q "Y =  255" <<<"$last_spoken" || fail "Return in manual mode did not announce Y = 255"
 echo "screen-reader-check: the program answered every move and lookup, and Enter ran cycles"

@@ -9,7 +9,9 @@
 # XDG folders into it (nothing is read from, or left in, the user's own
 # settings), and sets an EXIT trap that stops every process id the script
 # appends to the array `pids` (last started, first stopped) and removes the
-# folder; with KEEP_WORK=1 the folder, logs and all, is kept and named.
+# folder; with KEEP_WORK=1, or when the script fails, the folder, logs and
+# all, is kept and named, and a failing script's command
+# `private_session_on_failure`, if it set one, says which logs to read.
 private_session_start() {
     work="$(mktemp -d)"
     pids=()
@@ -22,12 +24,19 @@ private_session_start() {
 }
 
 private_session_stop() {
-    local i
+    local status=$? i
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         kill "${pids[i]}" 2>/dev/null || true
     done
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         wait "${pids[i]}" 2>/dev/null || true
     done
-    if [[ -n "${KEEP_WORK:-}" ]]; then echo "kept $work" >&2; else rm -rf "$work"; fi
+    if ((status != 0)) && [[ -n "${private_session_on_failure:-}" ]]; then
+        "$private_session_on_failure"
+    fi
+    if [[ -n "${KEEP_WORK:-}" ]] || ((status != 0)); then
+        echo "kept $work" >&2
+    else
+        rm -rf "$work"
+    fi
 }
