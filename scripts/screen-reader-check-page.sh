@@ -52,6 +52,7 @@ server_port() { grep -o 'port [0-9]*' "$work/server.log" | head -n 1 | cut -d' '
 server_started() { [[ -n "$(server_port)" ]]; }
 wait_until 10 server_started || { echo "the page's server did not start" >&2; exit 1; }
 url="http://127.0.0.1:$(server_port)/"
+page_title="$(sed -n 's|.*<title>\(.*\)</title>.*|\1|p' "$site/index.html")"
 
 # --- the browsers, each with a fresh profile and accessibility on -----------
 no_sandbox=()
@@ -80,6 +81,10 @@ user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
 user_pref("app.update.auto", false);
 user_pref("browser.sessionstore.resume_from_crash", false);
 user_pref("accessibility.force_disabled", -1);
+user_pref("browser.startup.page", 0);
+user_pref("browser.newtabpage.enabled", false);
+user_pref("startup.homepage_welcome_url", "");
+user_pref("browser.startup.firstrunSkipsHomepage", true);
 EOF
     GNOME_ACCESSIBILITY=1 firefox-esr --no-remote --profile "$1" --width 1200 --height 900 \
         "$url" >"$1.log" 2>&1 &
@@ -114,6 +119,16 @@ first_line() {
     echo "${n:-0}"
 }
 
+# Orca's message NAME in LANGUAGE ($1 $2), with its %s, if any, filled with $3.
+orca_message() {
+    LANGUAGE="$1" /usr/bin/python3 -c 'import sys
+from orca import messages
+message = getattr(messages, sys.argv[1])
+print(message % sys.argv[2] if "%s" in message else message)' "$2" "${3:-}"
+}
+# Whether the lines spoken after line $1 hold the fixed string $2.
+spoken_since() { tail -n +"$(($1 + 1))" "$speech_log" | grep -Fq -- "$2"; }
+
 key() { xdotool key --delay 150 "$@"; }
 type_text() { xdotool type --delay 150 "$1"; }
 
@@ -128,7 +143,7 @@ check_cycle() {
     joined="$(tr '\n' '\t' <<<"$spoken")"
     (($(occurrences coincidenze "$spoken") == 1)) ||
         fail_point "$2: the count was not announced exactly once"
-    matches 'coincidenze[^0-9]{0,12}3([^0-9]|$)' "$spoken" ||
+    matches '(^|[^0-9])3[^0-9]{0,6}coincidenze|coincidenze[^0-9]{0,12}3([^0-9]|$)' "$spoken" ||
         fail_point "$2: no count of 3"
     (($(grep -Eo "(^|[^0-9])$entry([^0-9]|$)" <<<"$spoken" | wc -l) == 1)) ||
         fail_point "$2: Y = $entry not announced exactly once"
@@ -153,12 +168,15 @@ check_page() {
     echo "######## $run"
     "start_$browser" "$work/$browser-$language"
     wait_until 30 browser_window_found || { fail_point "no window"; return; }
-    orca_session_await_speech 60 || fail_point "nothing spoken on opening"
+    # Loaded once Orca says so, in its own words.
+    local before="$orca_spoken_lines"
+    wait_until 90 spoken_since "$before" "$(orca_message "$language" PAGE_LOADING_END_NAMED "$page_title")" ||
+        fail_point "the page's loading not spoken"
     orca_spoken "$browser opened $url"
     local opening="$last_spoken"
     matches 'correlazione di matrice' "$opening" || fail_point "opening: the name was not spoken"
     local repeated
-    repeated="$(grep -E '.{30}' <<<"$opening" | sort | uniq -d | head -n 1)"
+    repeated="$(grep -E '.{30}' <<<"$opening" | sort | uniq -d | head -n 1 || true)"
     [[ -z "$repeated" ]] || fail_point "opening: spoken twice: $repeated"
     matches 'coincidenz|cifre' "$opening" || fail_point "opening: what the program does was not spoken"
 
@@ -167,16 +185,20 @@ check_page() {
     matches 'Y \(manuale\)' "$last_spoken" || fail_point "Tab: 'Y (manuale)' not spoken"
     matches "$role" "$last_spoken" || fail_point "Tab: the role '$role' not spoken"
 
+    local before_tab="$orca_spoken_lines"
     key Tab
     orca_spoken "Tab: to the options"
     matches 'Origine del numero Y' "$last_spoken" || fail_point "Tab: the group's name not spoken"
     matches 'Cas\.?' "$last_spoken" || fail_point "Tab: 'Cas.' not spoken"
+    # On the options Orca may switch to browse mode, where the arrows move
+    # through the page; a user switches back to have them select.
+    if spoken_since "$before_tab" "$(orca_message "$language" MODE_BROWSE)"; then
+        key Insert+a
+        orca_spoken "Orca+A: focus mode"
+    fi
     key Up
     orca_spoken "Up: Man."
     matches 'Man\.?' "$last_spoken" || fail_point "Up: 'Man.' not spoken"
-    # In browse mode the arrows move through the page and Space selects.
-    key space
-    orca_spoken "Space: Man. selected"
 
     key shift+Tab
     orca_spoken "Shift+Tab: back to Y (manuale)"
