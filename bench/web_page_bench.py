@@ -1,13 +1,21 @@
 #!/usr/bin/python3
 """The page's speed, in Debian's Chromium, headless; figures, not a test.
 
-- transfer: every file of the page compressed as a web host sends it (gzip -9),
-  summed, against a budget of 150 kB;
-- load: navigation to the first painted window (first contentful paint) and to
-  the first result (the first frame after a click's three captions, the click
-  sent as soon as the page answers clicks), for the page and for a bare static
-  page with the same texts and a few lines of plain script that answer the
-  same click, loaded in turns in the same browser, caches off;
+- weight: every file of the page, raw and as scripts/serve-web.sh's server
+  sends it (gzip for text and WebAssembly), against a budget of 80 kB;
+- a phone (Chromium emulating one: CPU 4 x slower, 150 ms round trips,
+  1.6 Mbit/s down, 360 x 640 at 2 x, the HTTP cache off), served as
+  scripts/serve-web.sh serves it: navigation to the first painted window
+  (first contentful paint) and to the first tap answered (the first frame
+  after a tap's three captions, the tap sent as soon as the page marks that
+  it answers), for the page on a first visit (cold: nothing kept), a second
+  visit (the service worker's copy) and offline (the server stopped), and
+  for a bare static page with the same texts and a few lines of plain
+  script that answer the same tap, served from another origin, in turns in
+  the same run; the ratios are to the bare page's first paint, and the
+  goals 1.5 cold, 1.2 on a second visit and offline;
+- travel: how often each file crossed the network on a first visit, the
+  service worker's own fetches included (the server's log counts them);
 - click: the script time of one cycle (the events of a press and release on a
   blank point up to the three captions written), as the median of batches.
 
@@ -15,6 +23,7 @@ Usage: bench/web_page_bench.py SITE_DIR [--smoke]
 (Debian's python3, whose python3-selenium drives the browser.)
 """
 
+import collections
 import gzip
 import os
 import re
@@ -23,15 +32,25 @@ import statistics
 import sys
 import tempfile
 
-# The tests' support is read, not compiled into the source tree.
+# The tests' support and the served site's server are read, not compiled
+# into the source tree.
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
+sys.path.insert(0, os.path.join(HERE, "..", "scripts", "lib"))
 
+from serve_site import compressed_type, content_type  # noqa: E402
 from support.page import Server, start_chromium  # noqa: E402
 
-TRANSFER_BUDGET = 150 * 1024
-LOAD_RATIO_GOAL = 1.2
+WEIGHT_BUDGET = 80 * 1024
+GOALS = {"cold": 1.5, "second visit": 1.2, "offline": 1.2}
 CLICK_GOAL_MS = 1.0
+
+# A phone on a mobile connection, as DevTools emulates one.
+PHONE_SCREEN = {"width": 360, "height": 640, "deviceScaleFactor": 2, "mobile": True}
+PHONE_CPU_SLOWDOWN = 4
+PHONE_NETWORK = {"offline": False, "latency": 150, "downloadThroughput": 1.6e6 / 8,
+                 "uploadThroughput": 0.75e6 / 8}
 
 # A press and release of the mouse's primary button on a blank point of the
 # layout. (A tap's release also asks the page for the element under it,
@@ -45,7 +64,7 @@ area.dispatchEvent(new PointerEvent('pointerdown', at));
 area.dispatchEvent(new PointerEvent('pointerup', at));
 """
 
-# Before anything of the page runs: click as soon as the page answers clicks
+# Before anything of the page runs: tap as soon as the page answers taps
 # (the page marks that with data-ready, the bare page is ready at once),
 # then note the first frame after the captions change.
 PROBE = """
@@ -83,39 +102,70 @@ document.addEventListener('pointerup', () => {
 </script>
 """
 
+# A request as the server logs it: the path and the status.
+REQUEST = re.compile(r'"GET (\S+) HTTP/[0-9.]+" (\d{3})')
 
-def transfer_sizes(site):
+
+def weights(site):
+    """Each file's bytes, raw and as the server sends them."""
     sizes = {}
     for name in sorted(os.listdir(site)):
         with open(os.path.join(site, name), "rb") as data:
-            sizes[name] = len(gzip.compress(data.read(), 9))
+            raw = data.read()
+        compressed = compressed_type(content_type(name))
+        sent = len(gzip.compress(raw, 9, mtime=0)) if compressed else len(raw)
+        sizes[name] = (len(raw), sent)
     return sizes
 
 
 def bare_page(site, folder):
-    """The page's HTML without its module, manifest and icon: the same texts
-    in the same places, answered by plain script."""
+    """The page's HTML without its scripts, module, manifest and icons: the
+    same texts in the same places, answered by plain script."""
     with open(os.path.join(site, "index.html"), encoding="utf-8") as page:
         html = page.read()
-    html = re.sub(r'<script src="[^"]*" async></script>\n', "", html)
-    html = re.sub(r'<link rel="(manifest|icon)"[^>]*>\n', "", html)
+    html = re.sub(r"<script\b.*?</script>\n?", "", html, flags=re.DOTALL)
+    html = re.sub(r'<link rel="[^"]*(preload|manifest|icon)[^"]*"[^>]*>\n', "", html)
     # Its script is inline, which the page's own policy forbids.
     html = re.sub(r'<meta http-equiv="Content-Security-Policy"[^>]*>\n', "", html)
     html = html.replace("</body>", BARE_SCRIPT + "</body>")
-    with open(os.path.join(folder, "bare.html"), "w", encoding="utf-8") as out:
+    os.makedirs(folder)
+    with open(os.path.join(folder, "index.html"), "w", encoding="utf-8") as out:
         out.write(html)
 
 
+def wait(driver, ms):
+    driver.execute_async_script("setTimeout(arguments[arguments.length - 1], arguments[0])", ms)
+
+
 def load_once(driver, url):
+    """Navigates to url: [first paint, first tap answered], in ms."""
     driver.get(url)
-    for _ in range(200):
+    for _ in range(1000):
         figures = driver.execute_script(
             "const paint = performance.getEntriesByName('first-contentful-paint')[0];"
-            "return [paint ? paint.startTime : null, window.__bench.result || null];")
+            "return [paint ? paint.startTime : null, (window.__bench || {}).result || null];")
         if None not in figures:
             return figures
-        driver.execute_async_script("setTimeout(arguments[arguments.length - 1], 10)")
+        wait(driver, 10)
     raise RuntimeError(f"{url} showed no result")
+
+
+def wait_kept(driver):
+    """Until the service worker has kept the page and controls it."""
+    driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "navigator.serviceWorker.ready.then(() => done(true));")
+    for _ in range(500):
+        if driver.execute_script("return navigator.serviceWorker.controller !== null"):
+            return
+        wait(driver, 10)
+    raise RuntimeError("the service worker never took the page over")
+
+
+def requests_since(log, offset):
+    with open(log, encoding="utf-8", errors="replace") as lines:
+        lines.seek(offset)
+        return REQUEST.findall(lines.read())
 
 
 def click_time(driver, batches, per_batch):
@@ -133,51 +183,86 @@ return means[Math.floor(means.length / 2)];
 """ % CLICK, batches, per_batch)
 
 
+def emulate_phone(driver):
+    driver.execute_cdp_cmd("Network.enable", {})
+    driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+    driver.execute_cdp_cmd("Network.emulateNetworkConditions", PHONE_NETWORK)
+    driver.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": PHONE_CPU_SLOWDOWN})
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", PHONE_SCREEN)
+    driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True})
+    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PROBE})
+
+
+def forget(driver, origin):
+    """Nothing of the origin kept: no service worker, no cache, no storage."""
+    driver.get("about:blank")
+    driver.execute_cdp_cmd("Storage.clearDataForOrigin", {"origin": origin, "storageTypes": "all"})
+    driver.execute_cdp_cmd("Network.clearBrowserCache", {})
+
+
 def main():
     if len(sys.argv) < 2:
         print(__doc__)
         return 2
     site = os.path.abspath(sys.argv[1])
     smoke = "--smoke" in sys.argv[2:]
-    runs = 3 if smoke else 15
+    runs = 2 if smoke else 9
 
-    sizes = transfer_sizes(site)
-    total = sum(sizes.values())
-    print("transfer (gzip -9):")
-    for name, size in sizes.items():
-        print(f"  {name:24} {size / 1024:7.1f} kB")
-    print(f"  {'whole page':24} {total / 1024:7.1f} kB (budget {TRANSFER_BUDGET // 1024} kB)")
-    print(f"  {'coincidenze.wasm, raw':24} {os.path.getsize(os.path.join(site, 'coincidenze.wasm')) / 1024:7.1f} kB")
+    sizes = weights(site)
+    print("weight (bytes as sent by scripts/serve-web.sh's server; raw beside):")
+    for name, (raw, sent) in sizes.items():
+        print(f"  {name:36} {sent / 1024:7.1f} kB {raw / 1024:7.1f} kB raw")
+    sent_total = sum(sent for _, sent in sizes.values())
+    raw_total = sum(raw for raw, _ in sizes.values())
+    print(f"  {'whole page':36} {sent_total / 1024:7.1f} kB {raw_total / 1024:7.1f} kB raw "
+          f"(budget {WEIGHT_BUDGET // 1024} kB)")
 
     scratch = tempfile.mkdtemp(prefix="coincidenze-bench-")
-    served = os.path.join(scratch, "site")
-    shutil.copytree(site, served)
-    bare_page(site, served)
-    server = Server(served)
+    log = os.path.join(scratch, "requests.log")
+    server = Server(site, log=log)
+    bare = Server(os.path.join(scratch, "bare"))
+    bare_page(site, bare.folder)
     server.start()
+    bare.start()
     driver = start_chromium(os.path.join(scratch, "profile"))
+    figures = collections.defaultdict(list)
+    travels = []
     try:
-        driver.set_script_timeout(60)
-        # Every load from the network, as a first visit: no HTTP cache, no
-        # service worker.
-        driver.execute_cdp_cmd("Network.enable", {})
-        driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
-        driver.execute_cdp_cmd("Network.setBypassServiceWorker", {"bypass": True})
-        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PROBE})
-        page, bare = [], []
-        load_once(driver, server.url)  # warms the browser itself, not the page's files
+        driver.set_script_timeout(120)
+        emulate_phone(driver)
+        origin = server.url.rstrip("/")
+        load_once(driver, bare.url)  # warms the browser itself, not the page's files
         for _ in range(runs):
-            page.append(load_once(driver, server.url))
-            bare.append(load_once(driver, server.url + "bare.html"))
-        paint_page = statistics.median(p[0] for p in page)
-        paint_bare = statistics.median(b[0] for b in bare)
-        result_page = statistics.median(p[1] for p in page)
-        result_bare = statistics.median(b[1] for b in bare)
-        print(f"load, median of {runs} in turns (ms):   page    bare   ratio (goal <= {LOAD_RATIO_GOAL})")
-        print(f"  to first painted window      {paint_page:7.1f} {paint_bare:7.1f} {paint_page / paint_bare:6.2f}")
-        print(f"  to first result              {result_page:7.1f} {result_bare:7.1f} {result_page / result_bare:6.2f}")
+            forget(driver, origin)
+            forget(driver, bare.url.rstrip("/"))
+            figures["bare"].append(load_once(driver, bare.url))
+            offset = os.path.getsize(log)
+            figures["cold"].append(load_once(driver, server.url))
+            wait_kept(driver)
+            wait(driver, 500)  # the worker's last fetches logged
+            travels.append(collections.Counter(
+                path for path, status in requests_since(log, offset) if status == "200"))
+            figures["second visit"].append(load_once(driver, server.url))
+            server.stop()
+            try:
+                figures["offline"].append(load_once(driver, server.url))
+            finally:
+                server.start()
+        bare_paint = statistics.median(paint for paint, _ in figures["bare"])
+        print(f"phone, median of {runs} runs (ms): first paint, first tap answered, "
+              f"tap / bare page's first paint (goal)")
+        print(f"  {'bare page':14} {bare_paint:7.0f} "
+              f"{statistics.median(tap for _, tap in figures['bare']):7.0f}")
+        for visit, goal in GOALS.items():
+            paint = statistics.median(p for p, _ in figures[visit])
+            tap = statistics.median(t for _, t in figures[visit])
+            print(f"  {visit:14} {paint:7.0f} {tap:7.0f} {tap / bare_paint:6.2f} ({goal})")
+        print("travel on a first visit, times each file came whole from the server "
+              "(most over the runs):")
+        for path in sorted(set().union(*travels)):
+            print(f"  {path:36} {max(counts[path] for counts in travels)}")
 
-        driver.get(server.url)
+        driver.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": 1})
         load_once(driver, server.url)
         batches, per_batch = (5, 20) if smoke else (31, 200)
         click = click_time(driver, batches, per_batch)
@@ -186,6 +271,7 @@ def main():
     finally:
         driver.quit()
         server.stop()
+        bare.stop()
         shutil.rmtree(scratch, ignore_errors=True)
     return 0
 

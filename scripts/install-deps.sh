@@ -38,8 +38,9 @@ declare -A groups=(
     [windows]="perl g++-mingw-w64-x86-64-posix nsis librsvg2-bin icoutils wine wine64"
     # WebAssembly, besides all of the Build-Depends (the analysis' header-only
     # libraries and Unicode data; libgtest-dev brings GoogleTest's source, built
-    # for WebAssembly): Debian's emscripten, and node to run its tests
-    [web]="emscripten nodejs"
+    # for WebAssembly): Debian's emscripten, node to run its tests, and
+    # rsvg-convert, which draws the page's PNG icons from the SVG
+    [web]="emscripten nodejs librsvg2-bin"
     # the page's tests: Debian's Chromium driven by python3-selenium
     [browser]="chromium chromium-driver python3-selenium"
     # npm, which fetches the axe-core that tests/web/package-lock.json pins;

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds the page if needed and serves it on http://127.0.0.1:8000/ with
-# Python's http.server, until stopped with Ctrl+C.
+# Builds the page if needed and serves it on http://127.0.0.1:8000/ as a
+# well-set static host does (scripts/lib/serve_site.py: the hashed files
+# kept for good, the rest revalidated, gzip), until stopped with Ctrl+C.
 # Usage: scripts/serve-web.sh [port]
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 port="${1:-8000}"
 
-index="$(bash "$root/scripts/build-web.sh" | tail -n 1)"
+index="$(bash scripts/build-web.sh | tail -n 1)"
 site="$(dirname "$index")"
 echo "The page: http://127.0.0.1:$port/ (Ctrl+C stops the server)"
-exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
+exec python3 scripts/lib/serve_site.py "$site" "$port"

@@ -1,14 +1,23 @@
 // Form1 in the browser: the page's behaviour over the analysis library. The
-// generated index.html gives the controls and their look; this module, once
-// the browser has compiled it, runs form_load and then answers the events:
-// a press and release of the primary button, or a tap, on a blank point, and
-// Enter anywhere in the page, each run one form_Click.
+// generated index.html gives the controls, their look and their start-up
+// state; a small script in its head (page_events.js) turns input events into
+// plain records from the page's first moment and keeps them until this
+// module, once the browser has compiled it, takes them over: a press and
+// release of the primary button, or a tap, on a blank point, and Enter
+// anywhere in the page, each run one form_Click, also when they came before
+// the module. Once it runs, it also keeps what the desktop's controls do of
+// their own accord: the arrows wrap round the option group, and Text1 holds
+// at most page_ids::entry_length_limit characters, refusing a longer edit
+// whole.
+//
+// The page is reached through a few plain functions written in script
+// (EM_JS), not through generated bindings: nothing is compiled from text at
+// run time, so the page's policy allows no 'unsafe-eval'.
 
-#include <emscripten/bind.h>
-#include <emscripten/html5.h>
-#include <emscripten/val.h>
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 
-#include <cstring>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,38 +26,238 @@
 #include "analysis/word_analysis.hpp"
 #include "web/page_ids.hpp"
 
+// The page's side of the functions below. Ids come as NUL-terminated UTF-8.
+
+EM_JS(void, page_set_text, (const char* id, const char* text), {
+    document.getElementById(UTF8ToString(id)).textContent = UTF8ToString(text);
+});
+
+EM_JS(bool, page_is_checked, (const char* id), {
+    return document.getElementById(UTF8ToString(id)).checked;
+});
+
+// A text box"s value as UTF-8: its size with the terminating NUL, then the
+// copy into `size` bytes at `out`.
+EM_JS(int, page_value_size, (const char* id), {
+    return lengthBytesUTF8(document.getElementById(UTF8ToString(id)).value) + 1;
+});
+EM_JS(void, page_copy_value, (const char* id, char* out, int size), {
+    stringToUTF8(document.getElementById(UTF8ToString(id)).value, out, size);
+});
+
+EM_JS(bool, page_dialog_is_open, (const char* id), {
+    return document.getElementById(UTF8ToString(id)).open;
+});
+
+EM_JS(void, page_show_modal, (const char* id), {
+    document.getElementById(UTF8ToString(id)).showModal();
+});
+
+// Selected before it takes the focus, so a screen reader announcing the
+// focused box reads the selection as it now stands.
+EM_JS(void, page_select_and_focus, (const char* id), {
+    const box = document.getElementById(UTF8ToString(id));
+    box.select();
+    box.focus();
+});
+
+// Text1's length is measured in UTF-16 code units, the unit of both Qt's and
+// the browser's lengths. The box's own maxlength lets one character past
+// the limit in, so that a longer paste, drop or key is never cut silently:
+// an edit whose text is known beforehand and would pass the limit is
+// refused before it lands (which spares the page a large paste); any other
+// that passes it is taken back whole, the entry and its selection put back
+// as they were. Both refusals are the module's to show.
+EM_JS(void, page_guard_entry_length, (const char* id, int limit), {
+    const box = document.getElementById(UTF8ToString(id));
+    let kept = null;
+    const keep = () => {
+        if (box.value.length <= limit) {
+            kept = {value : box.value, start : box.selectionStart, end : box.selectionEnd,
+                    direction : box.selectionDirection};
+        }
+    };
+    const restore = () => {
+        box.value = kept.value;
+        box.setSelectionRange(kept.start, kept.end, kept.direction);
+    };
+    keep();
+    // Where the entry may have changed without an edit (a script, the
+    // browser restoring a form) or the selection moved.
+    for (const type of ["focus", "select", "keydown", "pointerdown"]) {
+        box.addEventListener(type, keep);
+    }
+    box.addEventListener("beforeinput", (event) => {
+        keep();
+        if (!event.cancelable || typeof event.data != "string") {
+            return;
+        }
+        const selected = box.selectionEnd - box.selectionStart;
+        if (box.value.length - selected + event.data.length > limit) {
+            event.preventDefault();
+            _form1_refuse_long_edit(box.selectionStart, box.selectionEnd);
+        }
+    });
+    box.addEventListener("input", () => {
+        if (box.value.length <= limit) {
+            keep();
+        } else if (kept !== null) {
+            restore();
+            _form1_refuse_long_edit(kept.start, kept.end);
+        }
+    });
+    window.form1RestoreSelection = (start, end) => {
+        box.setSelectionRange(start, end, kept !== null ? kept.direction : "none");
+        box.focus();
+    };
+});
+
+// The arrows move the selection round the option group (ids top to bottom),
+// past either end to the other, as on the desktop: not every engine wraps of
+// its own accord. An arrow with a modifier is left to the browser. Only
+// keys that come once the module runs: one that came before it has had the
+// browser's own answer.
+EM_JS(void, page_wrap_option_arrows, (const char* top_id, const char* bottom_id), {
+    const group = [ document.getElementById(UTF8ToString(top_id)),
+                    document.getElementById(UTF8ToString(bottom_id)) ];
+    const steps = {ArrowUp : -1, ArrowLeft : -1, ArrowDown : 1, ArrowRight : 1};
+    document.addEventListener("keydown", (event) => {
+        const from = group.indexOf(event.target);
+        const step = steps[event.key];
+        if (from < 0 || step === undefined || event.shiftKey || event.ctrlKey || event.altKey ||
+            event.metaKey || event.defaultPrevented) {
+            return;
+        }
+        event.preventDefault();
+        const next = group[(from + step + group.length) % group.length];
+        // As the browser"s own arrows do: select (a click, so the group"s
+        // events fire as for the mouse), then move the focus.
+        next.click();
+        next.focus();
+    });
+});
+
+EM_JS(void, page_restore_selection, (int start, int end), {
+    window.form1RestoreSelection(start, end);
+});
+
+// Runs form1_start once the parser has made every control: the glue is
+// loaded async so that the module"s fetch and compilation overlap the
+// page"s, and it may run main() while the body is still arriving.
+EM_JS(void, page_start_when_parsed, (), {
+    if (document.readyState == "loading") {
+        document.addEventListener("DOMContentLoaded", () => _form1_start(), {once : true});
+    } else {
+        _form1_start();
+    }
+});
+
+// Hands the head"s event records to the module, those kept from before it
+// first, then each as it comes; a handled Enter"s default is prevented there.
+EM_JS(void, page_take_events, (const char* refusal_id), {
+    document.getElementById(UTF8ToString(refusal_id))
+        .addEventListener("close", () => _form1_refusal_close());
+    window.form1Events.attach((record) => {
+        switch (record.type) {
+            case "down":
+                _form1_pointer_down(record.primary, record.button, record.pointer, record.blank);
+                return false;
+            case "up":
+                _form1_pointer_up(record.button, record.pointer, record.blank);
+                return false;
+            case "cancel":
+                _form1_pointer_cancel();
+                return false;
+            case "key":
+                return _form1_key_down(record.enter, record.repeat, record.shift, record.ctrl,
+                                       record.alt, record.meta, record.composing) != 0;
+        }
+        return false;
+    });
+});
+
+// Offline after the first visit: the service worker keeps the page"s files.
+// Browsers offer it only to secure origins (https, localhost); elsewhere the
+// page works online only, which the console says.
+EM_JS(void, page_register_worker, (), {
+    if ("serviceWorker" in navigator) {
+        navigator.serviceWorker.register("sw.js").catch(
+            (error) => console.warn("The page will not work offline:", error));
+    }
+});
+
+// The page"s tests and benchmark wait for this mark before they click.
+EM_JS(void, page_mark_ready, (), {
+    document.documentElement.setAttribute("data-ready", "");
+});
+
 namespace coincidenze {
 
 namespace {
 
-using emscripten::val;
-
-[[nodiscard]] val element(std::string_view id) {
-    return val::global("document").call<val>("getElementById", val(std::string(id)));
+[[nodiscard]] const char* id(std::string_view name) {
+    // Every id of page_ids is a string literal, hence NUL-terminated.
+    return name.data();
 }
 
-// The elements a cycle touches, looked up once: the page never replaces them.
-struct Elements {
-    val document = val::global("document");
-    val body = document["body"];
-    val root = document["documentElement"];
-    val form = element(page_ids::form);
-    val manual_option = element(page_ids::manual_option);
-    val text1 = element(page_ids::text1);
-    val label21 = element("Label21");
-    val label1 = element("Label1");
-    val label4 = element("Label4");
-    val announcer = element(page_ids::announcer);
-    val refusal = element(page_ids::refusal);
+void set_text(const char* element_id, const std::string& text) {
+    page_set_text(element_id, text.c_str());
+}
+
+[[nodiscard]] bool manual_mode_chosen() {
+    return page_is_checked(id(page_ids::manual_option));
+}
+
+[[nodiscard]] std::string text1_value() {
+    const int size = page_value_size(id(page_ids::text1));
+    std::string value(static_cast<std::size_t>(size), '\0');
+    page_copy_value(id(page_ids::text1), value.data(), size);
+    value.resize(static_cast<std::size_t>(size - 1));
+    return value;
+}
+
+[[nodiscard]] bool refusal_is_open() {
+    return page_dialog_is_open(id(page_ids::refusal));
+}
+
+// An edit that would make Text1 longer than it holds, in the desktop's words.
+inline constexpr Refusal refusal_too_long{
+    .title = "Testo troppo lungo",
+    .message = "Y (manuale) pu\u00f2 contenere al massimo 32767 caratteri: il testo non \u00e8 "
+               "stato inserito e la casella \u00e8 rimasta com'era.",
 };
 
-Elements& elements() {
-    static Elements found;
-    return found;
+// What closing the refusal hands back: a refused number is selected whole
+// for correcting; a refused edit left the entry as it was, and its
+// selection is put back.
+struct RefusalReturn {
+    bool select_entry = true;
+    int selection_start = 0;
+    int selection_end = 0;
+};
+
+RefusalReturn& refusal_return() {
+    static RefusalReturn state;
+    return state;
 }
 
-void set_text(val& target, const std::string& text) {
-    target.set("textContent", text);
+void clear_announcers() {
+    for (const std::string_view announcer : {page_ids::announcer, page_ids::other_announcer}) {
+        set_text(id(announcer), "");
+    }
+}
+
+void open_refusal(const Refusal& refusal, const RefusalReturn& on_return) {
+    if (refusal_is_open()) {
+        return;
+    }
+    refusal_return() = on_return;
+    // The page behind the dialog comes back when it closes, and a live
+    // region still holding the last results would be read again then.
+    clear_announcers();
+    set_text(id(page_ids::refusal_title), std::string(refusal.title));
+    set_text(id(page_ids::refusal_message), std::string(refusal.message));
+    page_show_modal(id(page_ids::refusal));
 }
 
 // Event bookkeeping only; what the program knows lives in the controls.
@@ -56,6 +265,8 @@ struct Events {
     // A cycle needs a primary press on a blank point and its release on one.
     bool pressed_on_blank = false;
     int pressing_pointer = -1;
+    // The live region the next announcement goes to.
+    bool to_other_announcer = false;
 };
 
 Events& events() {
@@ -63,60 +274,43 @@ Events& events() {
     return state;
 }
 
-[[nodiscard]] bool refusal_is_open() {
-    return elements().refusal["open"].as<bool>();
-}
-
-void open_refusal(const Refusal& refusal) {
-    val title_element = element(page_ids::refusal_title);
-    val message_element = element(page_ids::refusal_message);
-    set_text(title_element, std::string(refusal.title));
-    set_text(message_element, std::string(refusal.message));
-    elements().refusal.call<void>("showModal");
-}
-
-// Whether a point of the page is blank: the layout area itself or the page
-// around it, not a label, a control, or anything a modal dialog covers.
-[[nodiscard]] bool is_blank(const val& target) {
-    if (target.isNull() || target.isUndefined()) {
-        return false;
+// One message for the three captions, in words a screen reader speaks at
+// its usual punctuation level, which drops the captions' degree sign, "="
+// and the bar between the bytes: the count, the sixteen digits one by one
+// with a pause between the bytes, then Y.
+[[nodiscard]] std::string announcement(const WordAnalysis& analysis) {
+    std::string digits;
+    for (std::size_t k = digit_count; k-- > 0;) {
+        digits += std::to_string(static_cast<int>(analysis.digits.at(k)));
+        digits += k == mirror_pair_count ? ", " : (k == 0 ? "" : " ");
     }
-    Elements& page = elements();
-    return target.strictlyEquals(page.form) || target.strictlyEquals(page.body) ||
-           target.strictlyEquals(page.root);
+    return std::to_string(analysis.coincidences) + " coincidenze. Cifre " + digits + ". Y " +
+           analysis.input_text.substr(input_prefix.size()) + ".";
 }
 
-// Where a pointer came up. A mouse's release goes to the element under it;
-// touch and pens keep sending to the element where they went down, so the
-// page is asked (which costs a layout, hence not for the mouse).
-[[nodiscard]] val element_at_release(const val& event) {
-    if (event["pointerType"].as<std::string>() == "mouse") {
-        return event["target"];
-    }
-    return elements().document.call<val>("elementFromPoint", event["clientX"], event["clientY"]);
-}
-
-void announce(const WordAnalysis& analysis) {
-    // One message for the three captions, in the order they are written,
-    // sentence breaks between them, as the desktop announces them.
-    set_text(elements().announcer,
-             analysis.count_text + ". " + analysis.row_text + ". " + analysis.input_text);
+// Each cycle's message is new text in an empty live region, the other one
+// emptied: a screen reader hears every cycle once, also one whose message
+// repeats the last, where rewriting one region with the same text would
+// change nothing it hears.
+void announce(const std::string& message) {
+    Events& state = events();
+    const std::string_view to = state.to_other_announcer ? page_ids::other_announcer
+                                                         : page_ids::announcer;
+    const std::string_view from = state.to_other_announcer ? page_ids::announcer
+                                                           : page_ids::other_announcer;
+    set_text(id(from), "");
+    set_text(id(to), message);
+    state.to_other_announcer = !state.to_other_announcer;
 }
 
 }  // namespace
 
-void form_load() {
-    element(page_ids::random_option).set("checked", true);
-    set_text(elements().label4, std::string(input_prefix));
-}
-
 void form_Click() {
     double y = 0.0;
-    Elements& page = elements();
-    if (page.manual_option["checked"].as<bool>()) {
-        const ManualEntry entry = read_manual_entry(page.text1["value"].as<std::string>());
+    if (manual_mode_chosen()) {
+        const ManualEntry entry = read_manual_entry(text1_value());
         if (entry.refusal) {
-            open_refusal(*entry.refusal);
+            open_refusal(*entry.refusal, {});
             return;
         }
         y = entry.y;
@@ -129,101 +323,95 @@ void form_Click() {
         y = draw_random_word();
     }
     const WordAnalysis analysis = analyse_word(y);
-    set_text(page.label21, analysis.count_text);
-    set_text(page.label1, analysis.row_text);
-    set_text(page.label4, analysis.input_text);
-    announce(analysis);
+    set_text("Label21", analysis.count_text);
+    set_text("Label1", analysis.row_text);
+    set_text("Label4", analysis.input_text);
+    announce(announcement(analysis));
 }
 
-namespace {
+}  // namespace coincidenze
 
-void on_pointer_down(val event) {
-    Events& state = events();
-    state.pressed_on_blank = event["isPrimary"].as<bool>() && event["button"].as<int>() == 0 &&
-                             is_blank(event["target"]);
-    state.pressing_pointer = event["pointerId"].as<int>();
+// The functions the page's script calls. Booleans come as 0 or 1.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void form1_pointer_down(bool primary, int button, int pointer, bool blank) {
+    coincidenze::Events& state = coincidenze::events();
+    state.pressed_on_blank = primary && button == 0 && blank;
+    state.pressing_pointer = pointer;
 }
 
-void on_pointer_up(val event) {
-    Events& state = events();
+// `blank`: whether the point where the pointer came up is blank.
+EMSCRIPTEN_KEEPALIVE void form1_pointer_up(int button, int pointer, bool blank) {
+    coincidenze::Events& state = coincidenze::events();
     const bool was_pressed = state.pressed_on_blank;
     state.pressed_on_blank = false;
     // As a button's click needs its release over the button, a cycle needs
-    // the release over a blank point.
-    if (was_pressed && event["pointerId"].as<int>() == state.pressing_pointer &&
-        event["button"].as<int>() == 0 && is_blank(element_at_release(event))) {
-        form_Click();
+    // the release over a blank point. Taps kept from before the module
+    // that come after one of them opened the refusal are dropped, as the
+    // refusal blocks clicks.
+    if (was_pressed && pointer == state.pressing_pointer && button == 0 && blank &&
+        !coincidenze::refusal_is_open()) {
+        coincidenze::form_Click();
     }
 }
 
 // A touch that turns into scrolling or zooming is no tap.
-void on_pointer_cancel(val /*event*/) {
-    events().pressed_on_blank = false;
+EMSCRIPTEN_KEEPALIVE void form1_pointer_cancel() {
+    coincidenze::events().pressed_on_blank = false;
 }
 
-// A press on a blank point takes the focus from no control, as on the
-// desktop, and selects no text.
-void on_mouse_down(val event) {
-    if (is_blank(event["target"])) {
-        event.call<void>("preventDefault");
+// Enter runs one cycle wherever the focus is, one per press: with Shift,
+// Ctrl, Alt or Meta, as a held key's repeat, or ending an input method's
+// composition (`composing`: while it composes, and the key that ends it,
+// which WebKit sends after the composition with the key code 229) it runs
+// none, as on the desktop. The Enter that closes the refusal belongs to the
+// dialog. Handled here, its default is prevented, so the keypress that
+// would follow cannot reach the dialog it may open. Returns whether it was
+// handled.
+EMSCRIPTEN_KEEPALIVE bool form1_key_down(bool enter, bool repeat, bool shift, bool ctrl, bool alt,
+                                         bool meta, bool composing) {
+    if (!enter || repeat || shift || ctrl || alt || meta || composing ||
+        coincidenze::refusal_is_open()) {
+        return false;
+    }
+    coincidenze::form_Click();
+    return true;
+}
+
+// An edit Text1 could not hold, refused; `start` and `end` are the
+// selection it had before, which closing the refusal puts back.
+EMSCRIPTEN_KEEPALIVE void form1_refuse_long_edit(int start, int end) {
+    coincidenze::open_refusal(coincidenze::refusal_too_long,
+                              {.select_entry = false, .selection_start = start, .selection_end = end});
+}
+
+// Closing the refusal hands Text1 back.
+EMSCRIPTEN_KEEPALIVE void form1_refusal_close() {
+    const coincidenze::RefusalReturn& on_return = coincidenze::refusal_return();
+    if (on_return.select_entry) {
+        page_select_and_focus(coincidenze::id(coincidenze::page_ids::text1));
+    } else {
+        page_restore_selection(on_return.selection_start, on_return.selection_end);
     }
 }
 
-// Closing the refusal hands Text1 back, its text selected for correcting.
-void on_refusal_close(val /*event*/) {
-    const val& text1 = elements().text1;
-    text1.call<void>("select");
-    text1.call<void>("focus");
+// Once the controls exist. The generated page already holds the state the
+// window's form_load leaves (random mode, the input line's prefix), so
+// nothing is written here: what the user chose or typed before the module
+// arrived stays as it is.
+EMSCRIPTEN_KEEPALIVE void form1_start() {
+    using coincidenze::id;
+    namespace page_ids = coincidenze::page_ids;
+    page_take_events(id(page_ids::refusal));
+    page_wrap_option_arrows(id(page_ids::manual_option), id(page_ids::random_option));
+    page_guard_entry_length(id(page_ids::text1), page_ids::entry_length_limit);
+    page_register_worker();
+    page_mark_ready();
 }
 
-// Enter runs one cycle wherever the focus is, one per press (a held key's
-// repeats run none); the Enter that closes the refusal belongs to the
-// dialog. Handled here, its default is prevented, so
-// the keypress that would follow cannot reach the dialog it may open.
-EM_BOOL on_key_down(int /*type*/, const EmscriptenKeyboardEvent* key, void* /*data*/) {
-    if (std::strcmp(key->key, "Enter") != 0 || key->repeat || key->ctrlKey || key->altKey ||
-        key->metaKey || refusal_is_open()) {
-        return EM_FALSE;
-    }
-    form_Click();
-    return EM_TRUE;
-}
-
-void listen(const val& target, const char* type, const char* handler) {
-    target.call<void>("addEventListener", val(type), val::module_property(handler));
-}
-
-}  // namespace
-
-}  // namespace coincidenze
-
-EMSCRIPTEN_BINDINGS(form1_page) {
-    emscripten::function("form1_pointer_down", &coincidenze::on_pointer_down);
-    emscripten::function("form1_pointer_up", &coincidenze::on_pointer_up);
-    emscripten::function("form1_pointer_cancel", &coincidenze::on_pointer_cancel);
-    emscripten::function("form1_mouse_down", &coincidenze::on_mouse_down);
-    emscripten::function("form1_refusal_close", &coincidenze::on_refusal_close);
-}
+}  // extern "C"
 
 int main() {
-    using coincidenze::listen;
-    using emscripten::val;
-    coincidenze::form_load();
-    coincidenze::Elements& page = coincidenze::elements();
-    listen(page.document, "pointerdown", "form1_pointer_down");
-    listen(page.document, "pointerup", "form1_pointer_up");
-    listen(page.document, "pointercancel", "form1_pointer_cancel");
-    listen(page.document, "mousedown", "form1_mouse_down");
-    listen(page.refusal, "close", "form1_refusal_close");
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE,
-                                    coincidenze::on_key_down);
-    // Offline after the first visit: the service worker keeps the page's
-    // files. Browsers offer it only to secure origins (https, localhost).
-    const val container = val::global("navigator")["serviceWorker"];
-    if (!container.isUndefined()) {
-        container.call<val>("register", val("sw.js"));
-    }
-    // The page's tests and benchmark wait for this mark before they click.
-    page.root.call<void>("setAttribute", val("data-ready"), val(""));
+    page_start_when_parsed();
     return 0;
 }

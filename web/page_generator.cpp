@@ -6,7 +6,8 @@
 // first paint waits for no other file; the module (form1_page.cpp) then
 // attaches the behaviour.
 //
-// Usage: page_generator OUTPUT_HTML
+// Usage: page_generator OUTPUT_HTML EVENTS_SCRIPT
+// (EVENTS_SCRIPT: page_events.js, inlined into the head.)
 
 #include <algorithm>
 #include <array>
@@ -15,10 +16,21 @@
 #include <string>
 #include <string_view>
 
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+
 #include "analysis/word_analysis.hpp"
 #include "layout/form1_layout.hpp"
 #include "layout/text_contrast.hpp"
 #include "web/page_ids.hpp"
+
+// The Content-Security-Policy source of an inline script is the base64 of
+// its text's SHA-256; the generator runs under node, whose crypto makes it.
+EM_JS(void, node_sha256_base64, (const char* text, int size, char* out, int out_size), {
+    const digest = require("crypto").createHash("sha256")
+        .update(HEAPU8.subarray(text, text + size)).digest("base64");
+    stringToUTF8(digest, out, out_size);
+});
 
 namespace coincidenze {
 
@@ -38,10 +50,25 @@ constexpr Scheme dark_scheme{.background = 0x121212, .text = 0xFFFFFF};
 constexpr Scheme light_more_contrast{.background = 0xFFFFFF, .text = 0x000000};
 constexpr Scheme dark_more_contrast{.background = 0x000000, .text = 0xFFFFFF};
 
-// The option buttons and Text1 take the browser's default control font. A
-// text box must show the widest accepted entry, five digits, whole: a digit
-// is about 1ch wide, plus the box's padding and border.
+// The page's name: what its tab, the installed app and its Home Screen icon
+// read. "Form1" names nothing and stays the desktop window's title.
+constexpr std::string_view page_title = "Correlazione di matrice";
+
+// What the program does, once and briefly, for a screen reader opening the
+// page; the window's longer description would be read on every return to
+// the page.
+constexpr std::string_view page_summary =
+    "Un clic su un punto vuoto, o Invio, prende un numero Y e conta le coincidenze tra le sue "
+    "sedici cifre binarie speculari.";
+
+// The option buttons and Text1 keep the browser's control size, in the
+// labels' family. A text box must show the widest accepted entry, five
+// digits, whole: a digit is about 1ch wide, plus the box's padding and
+// border.
 constexpr std::string_view text_box_least_width = "calc(5ch + 12px)";
+
+// The smallest text iOS leaves unzoomed when a text box takes the focus.
+constexpr std::string_view touch_text_box_font_size = "16px";
 
 [[nodiscard]] std::string escaped(std::string_view text) {
     std::string out;
@@ -67,6 +94,45 @@ constexpr std::string_view text_box_least_width = "calc(5ch + 12px)";
     return out;
 }
 
+[[nodiscard]] std::string sha256_base64(const std::string& text) {
+    // 32 bytes are 44 characters of base64, and the NUL.
+    std::array<char, 45> digest{};
+    node_sha256_base64(text.data(), static_cast<int>(text.size()), digest.data(),
+                       static_cast<int>(digest.size()));
+    return digest.data();
+}
+
+// A script as the page carries it: without its comment lines and its
+// indentation, which only its readers need. (Its lines hold no string that
+// starts with "//".)
+[[nodiscard]] std::string inline_script(std::string_view source) {
+    std::string out;
+    while (!source.empty()) {
+        const std::size_t end = source.find('\n');
+        std::string_view line = source.substr(0, end);
+        source.remove_prefix(end == std::string_view::npos ? source.size() : end + 1);
+        line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+        if (!line.empty() && !line.starts_with("//")) {
+            out.append(line).push_back('\n');
+        }
+    }
+    return out;
+}
+
+[[nodiscard]] bool read_file(const char* path, std::string& contents) {
+    std::FILE* in = std::fopen(path, "rb");
+    if (in == nullptr) {
+        return false;
+    }
+    std::array<char, 4096> buffer{};
+    std::size_t got = 0;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) {
+        contents.append(buffer.data(), got);
+    }
+    const bool complete = std::ferror(in) == 0;
+    return std::fclose(in) == 0 && complete;
+}
+
 [[nodiscard]] std::string hex(Rgb colour) {
     std::array<char, 8> buffer{};
     std::snprintf(buffer.data(), buffer.size(), "#%06X", static_cast<unsigned>(colour & 0xFFFFFFU));
@@ -89,12 +155,15 @@ constexpr std::string_view text_box_least_width = "calc(5ch + 12px)";
     return "\"" + std::string(label_font_family) + "\",sans-serif";
 }
 
-// The rules that place and dress one control.
-[[nodiscard]] std::string control_rule(const ControlRow& row) {
+// The rules that place and dress one control. The document is in reading
+// order, not the table's, so the table's stacking (later rows above earlier
+// ones) is kept by z-index.
+[[nodiscard]] std::string control_rule(const ControlRow& row, std::size_t stacking) {
     const std::string selector = row.kind == ControlKind::OptionButton
                                      ? "#" + std::string(row.name) + "-box"
                                      : "#" + std::string(row.name);
-    std::string rule = selector + "{left:" + px(row.box.left) + ";top:" + px(row.box.top);
+    std::string rule = selector + "{left:" + px(row.box.left) + ";top:" + px(row.box.top) +
+                       ";z-index:" + std::to_string(stacking);
     switch (row.auto_size) {
         case AutoSize::FitsText:
             // Fits its one line and keeps its top-left corner; empty, it
@@ -162,10 +231,19 @@ constexpr std::string_view text_box_least_width = "calc(5ch + 12px)";
     // screen the texts keep their designed size and the labels their column
     // at the left, the input controls theirs at the right. A double tap is
     // two clicks, never a zoom; pinching still zooms.
-    css +=
-        ":root{color-scheme:light dark;touch-action:manipulation;"
-        "-webkit-tap-highlight-color:transparent}\n";
-    css += "body{margin:0;min-height:100vh}\n";
+    // Every text asks for the labels' family, controls and the refusal
+    // included, so that no engine falls back to a serif default; iOS and
+    // Android do not enlarge texts of their own accord either, which would
+    // burst the table's boxes.
+    css += ":root{color-scheme:light dark;touch-action:manipulation;"
+           "-webkit-tap-highlight-color:transparent;-webkit-text-size-adjust:100%;"
+           "text-size-adjust:100%;font-family:" +
+           font_family_list() + "}\n";
+    css += "input,button{font-family:" + font_family_list() + "}\n";
+    // The body is as tall as the layout: a blank point below it is the page
+    // itself, which is as blank, and a phone's horizontal scroll bar then
+    // brings no vertical one.
+    css += "body{margin:0}\n";
     css += "main{position:relative;min-width:" + px(extent.width) +
            ";min-height:" + px(extent.height) + ";user-select:none;-webkit-user-select:none}\n";
     css += ".label,.option,input{position:absolute;margin:0;box-sizing:border-box}\n";
@@ -173,12 +251,16 @@ constexpr std::string_view text_box_least_width = "calc(5ch + 12px)";
     css += ".option{display:flex;align-items:center;width:max-content;white-space:pre}\n";
     css += ".option input{position:static;margin:0 4px 0 0}\n";
     css += "input[type=text]{padding:1px 4px}\n";
+    // On a touch screen Text1's text is large enough that iOS does not zoom
+    // the page when the box takes the focus; the box keeps its height.
+    css += "@media (any-pointer:coarse){#" + std::string(page_ids::text1) +
+           "{font-size:" + std::string(touch_text_box_font_size) + "}}\n";
     css +=
-        ".offscreen{position:absolute;width:1px;height:1px;overflow:hidden;"
-        "clip-path:inset(50%);white-space:nowrap}\n";
+        ".offscreen{position:absolute;left:0;top:0;width:1px;height:1px;overflow:hidden;"
+        "clip-path:inset(50%);white-space:nowrap;pointer-events:none}\n";
     css += "dialog{max-width:min(30em,90vw)}\ndialog h2{font-size:1.1em;margin-top:0}\n";
-    for (const ControlRow& row : form1_controls) {
-        css += control_rule(row);
+    for (std::size_t i = 0; i < form1_controls.size(); ++i) {
+        css += control_rule(form1_controls.at(i), i + 1);
     }
     css += scheme_rules(light_scheme, false);
     css += "@media (prefers-color-scheme:dark){\n" + scheme_rules(dark_scheme, false) + "}\n";
@@ -203,7 +285,8 @@ constexpr std::string_view text_box_least_width = "calc(5ch + 12px)";
 }
 
 // One control's element. Labels are plain text that takes no focus and
-// no click; Text1 is named after the caption above it, as on the desktop.
+// no click; the title label is the page's heading, and Text1's caption is
+// its label, which names it as on the desktop.
 [[nodiscard]] std::string control_element(const ControlRow& row) {
     const std::string name(row.name);
     const std::string described = row.accessible_description.empty()
@@ -212,15 +295,31 @@ constexpr std::string_view text_box_least_width = "calc(5ch + 12px)";
     switch (row.kind) {
         case ControlKind::Label: {
             // form_load writes Label4 before the window first shows; the
-            // page opens as it leaves it, and form_load writes it again once
-            // the module runs.
+            // page opens as it leaves it, and the module writes no start-up
+            // state over it.
             const std::string_view text = row.name == "Label4" ? input_prefix : row.text;
-            return "<div class=\"label\" id=\"" + name + "\">" + escaped(text) + "</div>\n";
+            std::string tag = "div";
+            std::string attributes;
+            if (row.name == page_ids::title_label) {
+                tag = "h1";
+            } else if (row.name == page_ids::text1_caption) {
+                tag = "label";
+                attributes = " for=\"" + std::string(page_ids::text1) + "\"";
+            }
+            std::string html = "<" + tag + " class=\"label\" id=\"" + name + "\"" + attributes +
+                               ">" + escaped(text) + "</" + tag + ">\n";
+            if (row.name == page_ids::title_label) {
+                html += "<p class=\"offscreen\" id=\"" + std::string(page_ids::summary) + "\">" +
+                        escaped(page_summary) + "</p>\n";
+            }
+            return html;
         }
         case ControlKind::TextBox:
-            return "<input type=\"text\" id=\"" + name + "\" aria-labelledby=\"" +
-                   std::string(page_ids::text1_caption) + "\"" + described +
-                   " inputmode=\"numeric\" autocomplete=\"off\" spellcheck=\"false\" value=\"" +
+            return "<input type=\"text\" id=\"" + name + "\"" + described +
+                   " inputmode=\"numeric\" autocomplete=\"off\" spellcheck=\"false\"" +
+                   // One past the limit: the module refuses a longer edit
+                   // whole, where the box alone would cut it silently.
+                   " maxlength=\"" + std::to_string(page_ids::entry_length_limit + 1) + "\" value=\"" +
                    escaped(row.text) + "\">\n";
         case ControlKind::OptionButton: {
             const bool selected_at_start = row.name == page_ids::random_option;
@@ -232,18 +331,56 @@ constexpr std::string_view text_box_least_width = "calc(5ch + 12px)";
     return {};
 }
 
-[[nodiscard]] std::string body() {
-    // The document's order is the tab order: the window's tab indices, in
-    // which screen readers also meet the controls. The two option buttons
-    // are one group, met where the first of them comes.
-    std::array<const ControlRow*, form1_controls.size()> by_tab_index{};
-    for (const ControlRow& row : form1_controls) {
-        by_tab_index.at(static_cast<std::size_t>(row.tab_index)) = &row;
+// The document's order: the controls as a sighted reader meets them, top
+// to bottom, then left to right (the title, the digit row, the count, Y,
+// then Text1 and the options), which is what browse mode reads. Their places
+// stay the table's.
+[[nodiscard]] consteval std::array<std::size_t, form1_controls.size()> reading_order() {
+    std::array<std::size_t, form1_controls.size()> order{};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order.at(i) = i;
     }
-    std::string html = "<main id=\"" + std::string(page_ids::form) + "\" aria-describedby=\"" +
-                       std::string(page_ids::form) + "-description\">\n";
+    std::sort(order.begin(), order.end(), [](std::size_t a, std::size_t b) {
+        const TwipsBox& first = form1_controls.at(a).box;
+        const TwipsBox& second = form1_controls.at(b).box;
+        return first.top != second.top ? first.top < second.top : first.left < second.left;
+    });
+    return order;
+}
+
+// Tab follows the document's order, so the reading order must meet the
+// controls that take the focus in the window's tab order, and the option
+// buttons one after the other, as one group.
+[[nodiscard]] consteval bool reading_order_keeps_tab_order() {
+    int last_tab_index = -1;
+    bool options_seen = false;
+    bool options_ended = false;
+    for (const std::size_t i : reading_order()) {
+        const ControlRow& row = form1_controls.at(i);
+        if (row.kind == ControlKind::OptionButton) {
+            if (options_ended) {
+                return false;
+            }
+            options_seen = true;
+        } else if (options_seen) {
+            options_ended = true;
+        }
+        if (row.kind != ControlKind::Label) {
+            if (row.tab_index < last_tab_index) {
+                return false;
+            }
+            last_tab_index = row.tab_index;
+        }
+    }
+    return true;
+}
+static_assert(reading_order_keeps_tab_order());
+
+[[nodiscard]] std::string body() {
+    std::string html = "<main id=\"" + std::string(page_ids::form) + "\">\n";
     bool group_open = false;
-    for (const ControlRow* row : by_tab_index) {
+    for (const std::size_t i : reading_order()) {
+        const ControlRow* row = &form1_controls.at(i);
         const bool option = row->kind == ControlKind::OptionButton;
         if (option && !group_open) {
             html +=
@@ -258,8 +395,7 @@ constexpr std::string_view text_box_least_width = "calc(5ch + 12px)";
     if (group_open) {
         html += "</div>\n";
     }
-    html += "</main>\n<div hidden>\n<p id=\"" + std::string(page_ids::form) + "-description\">" +
-            escaped(form1_accessible_description) + "</p>\n";
+    html += "</main>\n<div hidden>\n";
     for (const ControlRow& row : form1_controls) {
         if (!row.accessible_description.empty()) {
             html += "<p id=\"" + description_id(row) + "\">" + escaped(row.accessible_description) +
@@ -268,19 +404,24 @@ constexpr std::string_view text_box_least_width = "calc(5ch + 12px)";
     }
     html += "</div>\n";
     // Each cycle's captions, once, for screen readers.
-    html += "<div id=\"" + std::string(page_ids::announcer) +
-            "\" class=\"offscreen\" role=\"status\"></div>\n";
-    // The refusal of a manual entry: its title and message are the reading's.
-    html += "<dialog id=\"" + std::string(page_ids::refusal) + "\" aria-labelledby=\"" +
-            std::string(page_ids::refusal_title) + "\" aria-describedby=\"" +
-            std::string(page_ids::refusal_message) + "\"><h2 id=\"" +
+    for (const std::string_view id : {page_ids::announcer, page_ids::other_announcer}) {
+        html += "<div id=\"" + std::string(id) + "\" class=\"offscreen\" role=\"status\"></div>\n";
+    }
+    // A refused entry: its title and message are the reading's. An alert
+    // dialog, which screen readers read whole when it opens, as the
+    // desktop's warning; its form only closes it and is no region of its
+    // own.
+    html += "<dialog id=\"" + std::string(page_ids::refusal) +
+            "\" role=\"alertdialog\" aria-labelledby=\"" + std::string(page_ids::refusal_title) +
+            "\" aria-describedby=\"" + std::string(page_ids::refusal_message) + "\"><h2 id=\"" +
             std::string(page_ids::refusal_title) + "\"></h2><p id=\"" +
             std::string(page_ids::refusal_message) +
-            "\"></p><form method=\"dialog\"><button autofocus>OK</button></form></dialog>\n";
+            "\"></p><form method=\"dialog\" role=\"none\"><button autofocus>OK</button></form>"
+            "</dialog>\n";
     return html;
 }
 
-[[nodiscard]] std::string page() {
+[[nodiscard]] std::string page(const std::string& events_script) {
     std::string html = "<!doctype html>\n<html lang=\"it\">\n<head>\n<meta charset=\"utf-8\">\n";
     // A phone's browser would shrink a page wider than its screen to fit
     // it, and the texts with it, past legibility: the page keeps its scale
@@ -289,18 +430,29 @@ constexpr std::string_view text_box_least_width = "calc(5ch + 12px)";
         "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1,minimum-scale=1\">\n";
     html +=
         "<meta name=\"description\" content=\"" + escaped(form1_accessible_description) + "\">\n";
-    // Everything the page loads is its own; the module's glue compiles the
-    // WebAssembly and builds its bindings' callers at run time.
+    // Everything the page loads is its own. Scripts: its files, the one
+    // inline script named by its hash, and the compilation of WebAssembly;
+    // nothing is compiled from text.
     html +=
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'self'; "
-        "script-src 'self' 'unsafe-eval' 'wasm-unsafe-eval'; style-src 'unsafe-inline'; "
+        "script-src 'self' 'sha256-" +
+        sha256_base64(inline_script(events_script)) +
+        "' 'wasm-unsafe-eval'; style-src 'unsafe-inline'; "
         "object-src 'none'; base-uri 'none'; form-action 'none'\">\n";
-    html += "<title>" + escaped(form1_title) + "</title>\n";
+    html += "<title>" + escaped(page_title) + "</title>\n";
+    // iOS names a Home Screen icon after this, and takes its picture from a
+    // PNG; both as the manifest has them elsewhere.
+    html += "<meta name=\"apple-mobile-web-app-title\" content=\"" + escaped(page_title) + "\">\n";
+    // Listens from the first moment, before the module arrives; it blocks
+    // nothing, as it travels inside the page.
+    html += "<script>" + inline_script(events_script) + "</script>\n";
     html += "<link rel=\"manifest\" href=\"manifest.webmanifest\">\n";
     html += "<link rel=\"icon\" href=\"icon.svg\" type=\"image/svg+xml\">\n";
+    html += "<link rel=\"apple-touch-icon\" href=\"apple-touch-icon.png\">\n";
     html += "<style>\n" + style_sheet() + "</style>\n";
-    // The module's two files load side by side, and neither holds up the
-    // first paint.
+    // The module's two files load side by side from the head, and neither
+    // holds up the first paint; the module waits for the controls itself.
+    // publish_site.cmake gives both their content-hashed names.
     html +=
         "<link rel=\"preload\" href=\"coincidenze.wasm\" as=\"fetch\" "
         "type=\"application/wasm\" crossorigin>\n";
@@ -315,11 +467,16 @@ constexpr std::string_view text_box_least_width = "calc(5ch + 12px)";
 }  // namespace coincidenze
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: page_generator OUTPUT_HTML\n", stderr);
+    if (argc != 3) {
+        std::fputs("usage: page_generator OUTPUT_HTML EVENTS_SCRIPT\n", stderr);
         return 2;
     }
-    const std::string html = coincidenze::page();
+    std::string events_script;
+    if (!coincidenze::read_file(argv[2], events_script)) {
+        std::perror(argv[2]);
+        return 1;
+    }
+    const std::string html = coincidenze::page(events_script);
     std::FILE* out = std::fopen(argv[1], "wb");
     if (out == nullptr) {
         std::perror(argv[1]);

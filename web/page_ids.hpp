@@ -17,11 +17,22 @@ inline constexpr std::string_view text1_caption = "Label15";
 inline constexpr std::string_view random_option = "Option1";
 inline constexpr std::string_view manual_option = "Option2";
 inline constexpr std::string_view text1 = "Text1";
-// The live region that announces each cycle.
+// The two live regions that announce the cycles, taking turns: each cycle's
+// message is new text in a region that was empty, so a screen reader hears
+// it even when it repeats the last cycle's word for word.
 inline constexpr std::string_view announcer = "announcer";
+inline constexpr std::string_view other_announcer = "announcer-2";
+// The page's heading: the title label.
+inline constexpr std::string_view title_label = "Label14";
+// What the program does, in a sentence a screen reader meets after the
+// heading.
+inline constexpr std::string_view summary = "summary";
 // The modal dialog of a refused manual entry, its title and its message.
 inline constexpr std::string_view refusal = "refusal";
 inline constexpr std::string_view refusal_title = "refusal-title";
 inline constexpr std::string_view refusal_message = "refusal-message";
+
+// The longest entry Text1 holds, as on the desktop.
+inline constexpr int entry_length_limit = 32767;
 
 }  // namespace coincidenze::page_ids

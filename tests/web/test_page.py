@@ -22,7 +22,7 @@ LEAST_CONTRAST = 4.5
 
 class StartAndLayout(PageCase):
     def test_start_is_random_mode_with_the_input_line_alone(self):
-        self.assertEqual(self.driver.title, self.table["title"])
+        self.assertEqual(self.driver.title, "Correlazione di matrice")
         self.assertTrue(self.element("Option1").is_selected())
         self.assertFalse(self.element("Option2").is_selected())
         self.assertEqual(self.element("Text1").get_attribute("value"), "")
@@ -97,9 +97,8 @@ class StartAndLayout(PageCase):
             with self.subTest(label=row["name"]):
                 self.assertEqual(self.js("return document.getElementById(arguments[0]).tabIndex",
                                          row["name"]), -1)
-        label = self.js("const ids = document.getElementById('Text1')"
-                        ".getAttribute('aria-labelledby').split(' ');"
-                        "return ids.map((id) => document.getElementById(id).textContent).join(' ')")
+        label = self.js("return [...document.getElementById('Text1').labels]"
+                        ".map((l) => l.textContent).join(' ')")
         self.assertEqual(label, "Y (manuale)")
         self.assertEqual(self.element("Text1").get_attribute("type"), "text")
 
@@ -281,8 +280,9 @@ class ManualEntries(PageCase):
         time.sleep(0.1)
         announced = self.js("return window.announced")
         self.assertEqual(len(announced), 1, announced)
-        for caption in word_model.captions_of(255):
-            self.assertIn(caption, announced[0])
+        # The words themselves: test_accessibility.Announcements.
+        self.assertIn(str(word_model.coincidences_of(255)), announced[0])
+        self.assertTrue(announced[0].rstrip(". ").endswith("255"), announced[0])
         live = self.js("const a = document.getElementById('announcer');"
                        "return [a.getAttribute('role'), a.getAttribute('aria-live')]")
         self.assertIn(live, (["status", None], [None, "polite"], ["status", "polite"]))
@@ -543,7 +543,7 @@ class OfflineAndOrigin(PageCase):
         self.server.stop()
         try:
             self.open_page()
-            self.assertEqual(self.driver.title, self.table["title"])
+            self.assertEqual(self.driver.title, "Correlazione di matrice")
             self.count_cycles()
             self.mouse_clicks(1)
             self.assertEqual(self.cycles(), 1)
@@ -561,7 +561,8 @@ class OfflineAndOrigin(PageCase):
             original_worker = script.read()
         try:
             with open(index, "w", encoding="utf-8") as page:
-                page.write(original_page.replace("<title>Form1</title>", "<title>Form1 nuova</title>"))
+                page.write(original_page.replace("<title>Correlazione di matrice</title>",
+                                                 "<title>Nuova versione</title>"))
             with open(worker, "w", encoding="utf-8") as script:
                 script.write(original_worker.replace("coincidenze-", "coincidenze-next-", 1))
             # Browsers look for a new worker on their own a while after a
@@ -572,7 +573,7 @@ class OfflineAndOrigin(PageCase):
                 "navigator.serviceWorker.addEventListener('controllerchange', () => done(true));"
                 "navigator.serviceWorker.getRegistration().then((r) => r.update());")
             self.open_page()
-            self.assertEqual(self.driver.title, "Form1 nuova")
+            self.assertEqual(self.driver.title, "Nuova versione")
             caches = self.driver.execute_async_script(
                 "const done = arguments[arguments.length - 1]; caches.keys().then(done);")
             self.assertEqual(len(caches), 1, caches)

@@ -1,7 +1,7 @@
 """The served page in Debian's Chromium, headless, for the browser tests.
 
-Each test class serves a folder of the page's files with Python's
-http.server on a port of its own and drives a fresh Chromium profile through
+Each test class serves a folder of the page's files as scripts/serve-web.sh
+does, on a port of its own, and drives a fresh Chromium profile through
 chromedriver; nothing is downloaded."""
 
 import contextlib
@@ -51,23 +51,34 @@ def free_port():
         return probe.getsockname()[1]
 
 
-class Server:
-    """python3 -m http.server on a folder, as scripts/serve-web.sh serves it."""
+# scripts/serve-web.sh's server.
+SERVE_SITE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts",
+                          "lib", "serve_site.py")
 
-    def __init__(self, folder):
+
+class Server:
+    """A folder served as scripts/serve-web.sh serves it."""
+
+    def __init__(self, folder, log=None):
         self.folder = folder
         self.port = free_port()
         self.process = None
+        # Where the server writes its line for every request, if anywhere.
+        self.log = log
 
     @property
     def url(self):
         return f"http://127.0.0.1:{self.port}/"
 
     def start(self):
-        self.process = subprocess.Popen(
-            [sys.executable, "-m", "http.server", str(self.port), "--bind", "127.0.0.1",
-             "--directory", self.folder],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        log = subprocess.DEVNULL if self.log is None else open(self.log, "ab")
+        try:
+            self.process = subprocess.Popen(
+                [sys.executable, SERVE_SITE, self.folder, str(self.port)],
+                stdout=subprocess.DEVNULL, stderr=log)
+        finally:
+            if self.log is not None:
+                log.close()
         deadline = time.monotonic() + 20
         while time.monotonic() < deadline:
             with contextlib.suppress(OSError), socket.create_connection(("127.0.0.1", self.port), 1):
