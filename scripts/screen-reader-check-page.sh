@@ -90,8 +90,12 @@ EOF
         "$url" >"$1.log" 2>&1 &
     browser_pid=$!
 }
-browser_window_found() {
-    xdotool search --onlyvisible --pid "$browser_pid" >/dev/null 2>&1
+browser_shows_page() {
+    local window
+    for window in $(xdotool search --onlyvisible --pid "$browser_pid" 2>/dev/null); do
+        [[ "$(xdotool getwindowname "$window" 2>/dev/null)" != *"$page_title"* ]] || return 0
+    done
+    return 1
 }
 stop_browser() {
     kill "$browser_pid" 2>/dev/null || true
@@ -167,10 +171,15 @@ check_page() {
     esac
     echo "######## $run"
     "start_$browser" "$work/$browser-$language"
-    wait_until 30 browser_window_found || { fail_point "no window"; return; }
-    # Loaded once Orca says so, in its own words.
     local before="$orca_spoken_lines"
-    wait_until 90 spoken_since "$before" "$(orca_message "$language" PAGE_LOADING_END_NAMED "$page_title")" ||
+    # Loaded once the window shows the page's title and Orca says so, in its
+    # own words. A cold browser on a busy machine may take a minute.
+    wait_until 120 browser_shows_page || {
+        fail_point "no window titled $page_title"
+        stop_browser
+        return
+    }
+    wait_until 60 spoken_since "$before" "$(orca_message "$language" PAGE_LOADING_END_NAMED "$page_title")" ||
         fail_point "the page's loading not spoken"
     orca_spoken "$browser opened $url"
     local opening="$last_spoken"
@@ -178,7 +187,8 @@ check_page() {
     local repeated
     repeated="$(grep -E '.{30}' <<<"$opening" | sort | uniq -d | head -n 1 || true)"
     [[ -z "$repeated" ]] || fail_point "opening: spoken twice: $repeated"
-    matches 'coincidenz|cifre' "$opening" || fail_point "opening: what the program does was not spoken"
+    # What the program does: it works on the sixteen binary digits of Y.
+    matches 'cifre|bit' "$opening" || fail_point "opening: what the program does was not spoken"
 
     key Tab
     orca_spoken "Tab: into Y (manuale)"
@@ -249,7 +259,8 @@ check_page() {
     row="$(first_line '([01][^0-9]+){15}[01]' "$reading")"
     count="$(first_line 'coincidenze[^0-9]{0,6}[0-9]' "$reading")"
     y="$(first_line '(^|[^[:alpha:]])Y[^[:alnum:](]{0,6}[0-9]' "$reading")"
-    box="$(first_line "Y \\(manuale\\).*$role|$role.*Y \\(manuale\\)" "$reading")"
+    # Browse mode may read the box's name and its role on separate lines.
+    box="$(first_line "(^|[^[:alpha:]])$role([^[:alpha:]]|$)" "$reading")"
     options="$(first_line '(^|[^[:alpha:]])(Man|Cas)\.' "$reading")"
     echo "   browse mode met, by line: title $title, row $row, count $count, Y $y, box $box, options $options"
     local names=(title row count Y box options) order=("$title" "$row" "$count" "$y" "$box" "$options") i
