@@ -1,8 +1,12 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "layout/form1_layout.hpp"
 
 // How every front end reads the text of Y (manuale): the window and the page
 // hand over the text as it stands, UTF-8, and take back the number or the
@@ -34,6 +38,30 @@ inline constexpr Refusal refusal_separated_digits{
         "punto delle migliaia, virgola o spazi tra le cifre. Mille, per esempio, si "
         "scrive 1000 e non 1.000.",
 };
+
+// An edit (typing, a paste, a drop) that would make the entry longer than
+// entry_length_limit: the edit is not made, and this says so. Not a refusal
+// of a cycle: the front ends refuse the edit as it happens.
+inline constexpr Refusal refusal_too_long{
+    .title = "Testo troppo lungo",
+    .message =
+        "Y (manuale) pu\u00f2 contenere al massimo 32767 caratteri: il testo non \u00e8 "
+        "stato inserito e la casella \u00e8 rimasta com'era.",
+};
+
+// Whether `text` holds the decimal digits of `number` (not negative).
+[[nodiscard]] consteval bool mentions_number(std::string_view text, int number) {
+    std::array<char, 12> digits{};
+    std::size_t first = digits.size();
+    do {
+        digits.at(--first) = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    return text.find(std::string_view(digits.data() + first, digits.size() - first)) !=
+           std::string_view::npos;
+}
+static_assert(mentions_number(refusal_too_long.message, entry_length_limit),
+              "the too-long warning names the limit the layout table sets");
 
 // What the text of Y (manuale) gives: the number to analyse, or the refusal.
 struct ManualEntry {

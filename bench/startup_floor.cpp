@@ -28,8 +28,8 @@ using namespace coincidenze;
 }
 
 [[nodiscard]] QWidget* make_control(const ControlRow& row, QWidget& window) {
-    // Label4 shows the input line that form_load writes.
-    const QString text = QString::fromUtf8(row.name == "Label4" ? input_prefix : row.text);
+    // The input caption shows the line that form_load writes.
+    const QString text = QString::fromUtf8(row.caption == Caption::Input ? input_prefix : row.text);
     switch (row.kind) {
         case ControlKind::OptionButton:
             return new QRadioButton(text, &window);

@@ -1,8 +1,12 @@
 #!/usr/bin/python3
 """The page's speed, in Debian's Chromium, headless; figures, not a test.
 
-- weight: every file of the page, raw and as scripts/serve-web.sh's server
-  sends it (gzip for text and WebAssembly), against a budget of 80 kB;
+- weight: the files a first visit loads, raw and as scripts/serve-web.sh's
+  server sends them (gzip for text and WebAssembly), against a budget of
+  80 kB, and how often each came whole from the server, the service
+  worker's own fetches included (the server's log counts them); the
+  folder's other files (the PNG icons that installing browsers and iOS ask
+  for) apart;
 - a phone (Chromium emulating one: CPU 4 x slower, 150 ms round trips,
   1.6 Mbit/s down, 360 x 640 at 2 x, the HTTP cache off), served as
   scripts/serve-web.sh serves it: navigation to the first painted window
@@ -14,8 +18,6 @@
   script that answer the same tap, served from another origin, in turns in
   the same run; the ratios are to the bare page's first paint, and the
   goals 1.5 cold, 1.2 on a second visit and offline;
-- travel: how often each file crossed the network on a first visit, the
-  service worker's own fetches included (the server's log counts them);
 - click: the script time of one cycle (the events of a press and release on a
   blank point up to the three captions written), as the median of batches.
 
@@ -200,6 +202,27 @@ def forget(driver, origin):
     driver.execute_cdp_cmd("Network.clearBrowserCache", {})
 
 
+def print_weights(sizes, travels):
+    """The files a first visit loaded, with how often each came whole from
+    the server (the most over the runs), their weight as sent and raw; then
+    the folder's other files, which only installing browsers and iOS's Home
+    Screen ask for."""
+    loaded = set().union(*travels)
+    name_of = {path: path.rsplit("/", 1)[-1] or "index.html" for path in loaded}
+    print("a first visit: file, times sent whole (most over the runs), kB as sent, kB raw")
+    for path in sorted(loaded):
+        raw, sent = sizes.get(name_of[path], (0, 0))
+        times = max(counts[path] for counts in travels)
+        print(f"  {path:36} {times:2} {sent / 1024:7.1f} {raw / 1024:7.1f}")
+    visit = [sizes.get(name, (0, 0)) for name in set(name_of.values())]
+    print(f"  {'the files of a visit':36}    {sum(s for _, s in visit) / 1024:7.1f} "
+          f"{sum(r for r, _ in visit) / 1024:7.1f} (budget {WEIGHT_BUDGET // 1024} kB)")
+    print("the folder's other files (kB as sent, kB raw):")
+    for name, (raw, sent) in sizes.items():
+        if name not in name_of.values():
+            print(f"  {name:36}    {sent / 1024:7.1f} {raw / 1024:7.1f}")
+
+
 def main():
     if len(sys.argv) < 2:
         print(__doc__)
@@ -207,15 +230,6 @@ def main():
     site = os.path.abspath(sys.argv[1])
     smoke = "--smoke" in sys.argv[2:]
     runs = 2 if smoke else 9
-
-    sizes = weights(site)
-    print("weight (bytes as sent by scripts/serve-web.sh's server; raw beside):")
-    for name, (raw, sent) in sizes.items():
-        print(f"  {name:36} {sent / 1024:7.1f} kB {raw / 1024:7.1f} kB raw")
-    sent_total = sum(sent for _, sent in sizes.values())
-    raw_total = sum(raw for raw, _ in sizes.values())
-    print(f"  {'whole page':36} {sent_total / 1024:7.1f} kB {raw_total / 1024:7.1f} kB raw "
-          f"(budget {WEIGHT_BUDGET // 1024} kB)")
 
     scratch = tempfile.mkdtemp(prefix="coincidenze-bench-")
     log = os.path.join(scratch, "requests.log")
@@ -257,10 +271,7 @@ def main():
             paint = statistics.median(p for p, _ in figures[visit])
             tap = statistics.median(t for _, t in figures[visit])
             print(f"  {visit:14} {paint:7.0f} {tap:7.0f} {tap / bare_paint:6.2f} ({goal})")
-        print("travel on a first visit, times each file came whole from the server "
-              "(most over the runs):")
-        for path in sorted(set().union(*travels)):
-            print(f"  {path:36} {max(counts[path] for counts in travels)}")
+        print_weights(weights(site), travels)
 
         driver.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": 1})
         load_once(driver, server.url)

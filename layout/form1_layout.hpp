@@ -56,9 +56,12 @@ inline constexpr std::string_view stand_in_label_font_family = "DejaVu Sans";
     return {.points = points, .bold = false};
 }
 
+// Which of a click cycle's three captions a label shows, if any.
+enum class Caption { None, Count, Row, Input };
+
 // One control of the window. A row names only what is particular to it: the
 // defaults are an empty text, the platform's window-text colour and default
-// font, and no screen-reader description.
+// font, no screen-reader description, no caption and no length limit.
 struct ControlRow {
     std::string_view name;  // also the widget's object name
     ControlKind kind = ControlKind::Label;
@@ -70,6 +73,10 @@ struct ControlRow {
     int tab_index = 0;
     // What a screen reader adds to the name, for abbreviated captions.
     std::string_view accessible_description = "";
+    // For a label, the cycle's caption it shows.
+    Caption caption = Caption::None;
+    // For a text box, the most characters (UTF-16 units) it holds.
+    int max_length = 0;
 };
 
 inline constexpr Rgb orange = 0xFF8000;
@@ -113,13 +120,17 @@ inline constexpr std::array form1_controls{
                .kind = ControlKind::TextBox,
                .box = {9840, 5520, 855, 375},
                .tab_index = 1,
-               .accessible_description = "Numero intero da 0 a 65535 per la modalit\u00e0 manuale"},
+               .accessible_description = "Numero intero da 0 a 65535 per la modalit\u00e0 manuale",
+               // Qt's own default: every entry that ever fitted still fits,
+               // while no accepted entry needs more than a handful.
+               .max_length = 32767},
     ControlRow{.name = "Label21",
                .text = "n\u00b0 coincidenze =",
                .box = {1560, 3360, 3465, 360},
                .font = bold(13.5),
                .auto_size = AutoSize::Fixed,
-               .tab_index = 10},
+               .tab_index = 10,
+               .caption = Caption::Count},
     ControlRow{.name = "Label15",
                .text = "Y (manuale)",
                .box = {9720, 5160, 1215, 375},
@@ -146,7 +157,8 @@ inline constexpr std::array form1_controls{
                .colour = orange,
                .font = bold(13.5),
                .auto_size = AutoSize::FitsText,
-               .tab_index = 4},
+               .tab_index = 4,
+               .caption = Caption::Input},
     ControlRow{.name = "Label3",
                .box = {720, 1560, 75, 360},
                .colour = blue,
@@ -163,7 +175,8 @@ inline constexpr std::array form1_controls{
                .box = {720, 2160, 105, 360},
                .font = bold(13.5),
                .auto_size = AutoSize::FitsText,
-               .tab_index = 0},
+               .tab_index = 0,
+               .caption = Caption::Row},
 };
 
 // A label always says whether it fits its text and always names its font;
@@ -189,6 +202,44 @@ static_assert(kinds_agree_with_auto_size_and_font());
     }
     throw "no such control";
 }
+
+// The row of the label that shows `caption`; each caption has exactly one.
+[[nodiscard]] consteval std::size_t form1_caption_index(Caption caption) {
+    std::size_t found = form1_controls.size();
+    for (std::size_t i = 0; i < form1_controls.size(); ++i) {
+        if (form1_controls[i].caption == caption) {
+            if (found != form1_controls.size() || form1_controls[i].kind != ControlKind::Label) {
+                throw "a caption shown twice, or not by a label";
+            }
+            found = i;
+        }
+    }
+    if (found == form1_controls.size()) {
+        throw "a caption no label shows";
+    }
+    return found;
+}
+
+// The rows of the three captions a cycle writes, in the order it writes them.
+inline constexpr std::size_t count_caption_row = form1_caption_index(Caption::Count);
+inline constexpr std::size_t row_caption_row = form1_caption_index(Caption::Row);
+inline constexpr std::size_t input_caption_row = form1_caption_index(Caption::Input);
+
+// The longest entry the text box holds, in UTF-16 units as both the window
+// and the page count text. An edit that would pass it is refused whole
+// (refusal_too_long).
+inline constexpr int entry_length_limit = form1_controls[form1_control_index("Text1")].max_length;
+
+// Only the text box has a length limit.
+[[nodiscard]] consteval bool only_the_text_box_is_limited() {
+    for (const ControlRow& row : form1_controls) {
+        if ((row.kind == ControlKind::TextBox) != (row.max_length > 0)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(only_the_text_box_is_limited());
 
 // The window creates its controls in tab-index order, so the indices must
 // number the rows 0 ... n-1, each once.

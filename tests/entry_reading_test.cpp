@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tests/support/case_name.hpp"
 
@@ -58,6 +61,27 @@ INSTANTIATE_TEST_SUITE_P(
                   "2",
                   Outcome::Word, 4},
         EntryCase{"TruncatedSequenceStops", "4\xe2\x80", Outcome::Word, 4},
+        // Forms a careless decoder takes for '5' or a blank: bytes that make
+        // no character, which stop the reading.
+        EntryCase{"OverlongFiveIsNoDigit", "\xc0\xb5", Outcome::Word, 0},
+        EntryCase{"ThreeByteOverlongFiveIsNoDigit", "\xe0\x80\xb5", Outcome::Word, 0},
+        EntryCase{"FourByteOverlongFiveIsNoDigit", "\xf0\x80\x80\xb5", Outcome::Word, 0},
+        EntryCase{"OverlongBlankIsNoBlank",
+                  "\xc0\xa0"
+                  "5",
+                  Outcome::Word, 0},
+        EntryCase{"OverlongDigitAfterDigitStops",
+                  "4\xc0\xb5"
+                  "2",
+                  Outcome::Word, 4},
+        EntryCase{"SurrogateStops",
+                  "4\xed\xa0\x80"
+                  "2",
+                  Outcome::Word, 4},
+        EntryCase{"PastLastCodePointStops",
+                  "4\xf4\x90\x80\x80"
+                  "2",
+                  Outcome::Word, 4},
         EntryCase{"FullwidthDigits", "\uff16\uff15\uff15\uff13\uff15", Outcome::Word, 65535},
         EntryCase{"ArabicIndicDigits", "\u0662\u0665\u0665", Outcome::Word, 255},
         EntryCase{"PersianDigits", "\u06f4\u06f2", Outcome::Word, 42},
@@ -96,15 +120,81 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"SeparatedAndTooLarge", "1.000.000", Outcome::Separated}),
     testing_support::CaseName{});
 
-// What the warnings say, word for word: the user reads them.
-TEST(Refusals, ItalianTexts) {
-    EXPECT_EQ(refusal_not_a_word.title, "Valore non accettato");
-    EXPECT_EQ(refusal_not_a_word.message, "Y deve essere un numero intero da 0 a 65535.");
-    EXPECT_EQ(refusal_separated_digits.title, "Valore non accettato");
-    EXPECT_EQ(refusal_separated_digits.message,
-              "Y deve essere un numero intero da 0 a 65535, scritto con le sole cifre: senza "
-              "punto delle migliaia, virgola o spazi tra le cifre. Mille, per esempio, si "
-              "scrive 1000 e non 1.000.");
+// The numerals a warning writes, in order: runs of digits, with the points
+// that stand between digits ("1.000"); a full stop after one is not its own.
+[[nodiscard]] std::vector<std::string> numerals_in(std::string_view text) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::vector<std::string> found;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (!digit(text[at])) {
+            continue;
+        }
+        std::string numeral;
+        while (at < text.size() && (digit(text[at]) || (text[at] == '.' && at + 1 < text.size() &&
+                                                        digit(text[at + 1])))) {
+            numeral += text[at++];
+        }
+        found.push_back(numeral);
+    }
+    return found;
+}
+
+// The range a user may enter, as the requirement states it: the words of
+// sixteen binary digits.
+const std::string lowest_word = "0";
+const std::string largest_word = std::to_string((1U << 16U) - 1U);
+
+// Not compared with their own text, which would only repeat it: what the
+// user needs of each warning is checked instead. Each has a title and says
+// in whole sentences what is wrong.
+TEST(Refusals, TitledAndWhole) {
+    for (const Refusal& refusal :
+         {refusal_not_a_word, refusal_separated_digits, refusal_too_long}) {
+        EXPECT_FALSE(refusal.title.empty());
+        EXPECT_TRUE(refusal.message.ends_with('.')) << refusal.message;
+        EXPECT_EQ(refusal.message.find("  "), std::string_view::npos) << refusal.message;
+    }
+    EXPECT_NE(refusal_not_a_word.message, refusal_separated_digits.message);
+    EXPECT_NE(refusal_too_long.title, refusal_not_a_word.title);
+}
+
+// A refused number is told the range, and only that.
+TEST(Refusals, NotAWordNamesTheRange) {
+    EXPECT_EQ(numerals_in(refusal_not_a_word.message),
+              (std::vector<std::string>{lowest_word, largest_word}));
+}
+
+// Separated digits are told the range and an example of the right and the
+// wrong way to write a number, and the example is true: the reading takes
+// the right way for the number the wrong way's digits say, and refuses the
+// wrong way with this same warning.
+TEST(Refusals, SeparatedDigitsAdviceHolds) {
+    const std::vector<std::string> numerals = numerals_in(refusal_separated_digits.message);
+    ASSERT_EQ(numerals.size(), 4U) << refusal_separated_digits.message;
+    EXPECT_EQ(numerals[0], lowest_word);
+    EXPECT_EQ(numerals[1], largest_word);
+    const std::string& right = numerals[2];
+    const std::string& wrong = numerals[3];
+
+    std::string digits_of_wrong = wrong;
+    std::erase(digits_of_wrong, '.');
+    EXPECT_NE(wrong, digits_of_wrong) << "the wrong way parts no digits";
+    EXPECT_EQ(right, digits_of_wrong);
+
+    const ManualEntry taken = read_manual_entry(right);
+    EXPECT_FALSE(taken.refusal.has_value());
+    EXPECT_EQ(std::to_string(static_cast<long>(taken.y)), right);
+    EXPECT_EQ(read_manual_entry(wrong).refusal, refusal_separated_digits);
+}
+
+// The text box's warning names the box, by its caption in the layout, and
+// the most it holds.
+TEST(Refusals, TooLongNamesTheBoxAndItsLimit) {
+    const std::string_view caption = form1_controls[form1_control_index("Label15")].text;
+    EXPECT_NE(refusal_too_long.message.find(caption), std::string_view::npos)
+        << refusal_too_long.message;
+    EXPECT_EQ(numerals_in(refusal_too_long.message),
+              std::vector<std::string>{std::to_string(entry_length_limit)});
 }
 
 TEST(EntryForReading, OtherCharactersPassUnchanged) {

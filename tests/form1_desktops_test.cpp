@@ -95,6 +95,7 @@ class Form1DesktopsTest : public WindowTest {
     void input_boxes_show_their_text_whole_data();
     void input_boxes_show_their_text_whole();
 
+    void length_limit_is_qts_own_default();
     void over_long_entries_are_refused_whole_data();
     void over_long_entries_are_refused_whole();
     void undo_takes_back_each_large_paste();
@@ -479,6 +480,13 @@ void Form1DesktopsTest::input_boxes_show_their_text_whole() {
     text1->end(false);
     const int at_end = text1->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
     QCOMPARE(at_end - at_start, text1->fontMetrics().horizontalAdvance(text1->text()));
+}
+
+// The layout's limit is the one a plain line edit has, so every entry a user
+// could ever type or paste before still fits; the box holds no more.
+void Form1DesktopsTest::length_limit_is_qts_own_default() {
+    const QLineEdit plain;
+    QCOMPARE(entry_length_limit, plain.maxLength());
 }
 
 void Form1DesktopsTest::over_long_entries_are_refused_whole_data() {

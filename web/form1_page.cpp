@@ -7,7 +7,7 @@
 // anywhere in the page, each run one form_Click, also when they came before
 // the module. Once it runs, it also keeps what the desktop's controls do of
 // their own accord: the arrows wrap round the option group, and Text1 holds
-// at most page_ids::entry_length_limit characters, refusing a longer edit
+// at most entry_length_limit characters, refusing a longer edit
 // whole.
 //
 // The page is reached through a few plain functions written in script
@@ -24,9 +24,14 @@
 #include "analysis/entry_reading.hpp"
 #include "analysis/input_word.hpp"
 #include "analysis/word_analysis.hpp"
+#include "layout/form1_layout.hpp"
 #include "web/page_ids.hpp"
 
+// The bodies are script, which clang-format would not keep readable.
+// clang-format off
 // The page's side of the functions below. Ids come as NUL-terminated UTF-8.
+// (Script, which clang-format would mangle: left as written.)
+// clang-format off
 
 EM_JS(void, page_set_text, (const char* id, const char* text), {
     document.getElementById(UTF8ToString(id)).textContent = UTF8ToString(text);
@@ -190,13 +195,17 @@ EM_JS(void, page_register_worker, (), {
 EM_JS(void, page_mark_ready, (), {
     document.documentElement.setAttribute("data-ready", "");
 });
+// clang-format on
+
+// clang-format on
 
 namespace coincidenze {
 
 namespace {
 
 [[nodiscard]] const char* id(std::string_view name) {
-    // Every id of page_ids is a string literal, hence NUL-terminated.
+    // Every id of page_ids and every name of the layout table is a string
+    // literal, hence NUL-terminated.
     return name.data();
 }
 
@@ -219,13 +228,6 @@ void set_text(const char* element_id, const std::string& text) {
 [[nodiscard]] bool refusal_is_open() {
     return page_dialog_is_open(id(page_ids::refusal));
 }
-
-// An edit that would make Text1 longer than it holds, in the desktop's words.
-inline constexpr Refusal refusal_too_long{
-    .title = "Testo troppo lungo",
-    .message = "Y (manuale) pu\u00f2 contenere al massimo 32767 caratteri: il testo non \u00e8 "
-               "stato inserito e la casella \u00e8 rimasta com'era.",
-};
 
 // What closing the refusal hands back: a refused number is selected whole
 // for correcting; a refused edit left the entry as it was, and its
@@ -294,10 +296,10 @@ Events& events() {
 // change nothing it hears.
 void announce(const std::string& message) {
     Events& state = events();
-    const std::string_view to = state.to_other_announcer ? page_ids::other_announcer
-                                                         : page_ids::announcer;
-    const std::string_view from = state.to_other_announcer ? page_ids::announcer
-                                                           : page_ids::other_announcer;
+    const std::string_view to =
+        state.to_other_announcer ? page_ids::other_announcer : page_ids::announcer;
+    const std::string_view from =
+        state.to_other_announcer ? page_ids::announcer : page_ids::other_announcer;
     set_text(id(from), "");
     set_text(id(to), message);
     state.to_other_announcer = !state.to_other_announcer;
@@ -323,9 +325,10 @@ void form_Click() {
         y = draw_random_word();
     }
     const WordAnalysis analysis = analyse_word(y);
-    set_text("Label21", analysis.count_text);
-    set_text("Label1", analysis.row_text);
-    set_text("Label4", analysis.input_text);
+    // The three captions, as the layout table names their labels.
+    set_text(id(form1_controls[count_caption_row].name), analysis.count_text);
+    set_text(id(form1_controls[row_caption_row].name), analysis.row_text);
+    set_text(id(form1_controls[input_caption_row].name), analysis.input_text);
     announce(announcement(analysis));
 }
 
@@ -381,8 +384,9 @@ EMSCRIPTEN_KEEPALIVE bool form1_key_down(bool enter, bool repeat, bool shift, bo
 // An edit Text1 could not hold, refused; `start` and `end` are the
 // selection it had before, which closing the refusal puts back.
 EMSCRIPTEN_KEEPALIVE void form1_refuse_long_edit(int start, int end) {
-    coincidenze::open_refusal(coincidenze::refusal_too_long,
-                              {.select_entry = false, .selection_start = start, .selection_end = end});
+    coincidenze::open_refusal(
+        coincidenze::refusal_too_long,
+        {.select_entry = false, .selection_start = start, .selection_end = end});
 }
 
 // Closing the refusal hands Text1 back.
@@ -404,7 +408,7 @@ EMSCRIPTEN_KEEPALIVE void form1_start() {
     namespace page_ids = coincidenze::page_ids;
     page_take_events(id(page_ids::refusal));
     page_wrap_option_arrows(id(page_ids::manual_option), id(page_ids::random_option));
-    page_guard_entry_length(id(page_ids::text1), page_ids::entry_length_limit);
+    page_guard_entry_length(id(page_ids::text1), coincidenze::entry_length_limit);
     page_register_worker();
     page_mark_ready();
 }

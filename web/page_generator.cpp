@@ -9,15 +9,15 @@
 // Usage: page_generator OUTPUT_HTML EVENTS_SCRIPT
 // (EVENTS_SCRIPT: page_events.js, inlined into the head.)
 
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
-
-#include <emscripten/em_js.h>
-#include <emscripten/emscripten.h>
 
 #include "analysis/word_analysis.hpp"
 #include "layout/form1_layout.hpp"
@@ -26,11 +26,15 @@
 
 // The Content-Security-Policy source of an inline script is the base64 of
 // its text's SHA-256; the generator runs under node, whose crypto makes it.
+// clang-format off
 EM_JS(void, node_sha256_base64, (const char* text, int size, char* out, int out_size), {
-    const digest = require("crypto").createHash("sha256")
-        .update(HEAPU8.subarray(text, text + size)).digest("base64");
+    const digest = require("crypto")
+                       .createHash("sha256")
+                       .update(HEAPU8.subarray(text, text + size))
+                       .digest("base64");
     stringToUTF8(digest, out, out_size);
 });
+// clang-format on
 
 namespace coincidenze {
 
@@ -235,10 +239,11 @@ constexpr std::string_view touch_text_box_font_size = "16px";
     // included, so that no engine falls back to a serif default; iOS and
     // Android do not enlarge texts of their own accord either, which would
     // burst the table's boxes.
-    css += ":root{color-scheme:light dark;touch-action:manipulation;"
-           "-webkit-tap-highlight-color:transparent;-webkit-text-size-adjust:100%;"
-           "text-size-adjust:100%;font-family:" +
-           font_family_list() + "}\n";
+    css +=
+        ":root{color-scheme:light dark;touch-action:manipulation;"
+        "-webkit-tap-highlight-color:transparent;-webkit-text-size-adjust:100%;"
+        "text-size-adjust:100%;font-family:" +
+        font_family_list() + "}\n";
     css += "input,button{font-family:" + font_family_list() + "}\n";
     // The body is as tall as the layout: a blank point below it is the page
     // itself, which is as blank, and a phone's horizontal scroll bar then
@@ -294,10 +299,10 @@ constexpr std::string_view touch_text_box_font_size = "16px";
                                       : " aria-describedby=\"" + description_id(row) + "\"";
     switch (row.kind) {
         case ControlKind::Label: {
-            // form_load writes Label4 before the window first shows; the
+            // form_load writes the input caption before the window first shows; the
             // page opens as it leaves it, and the module writes no start-up
             // state over it.
-            const std::string_view text = row.name == "Label4" ? input_prefix : row.text;
+            const std::string_view text = row.caption == Caption::Input ? input_prefix : row.text;
             std::string tag = "div";
             std::string attributes;
             if (row.name == page_ids::title_label) {
@@ -319,7 +324,7 @@ constexpr std::string_view touch_text_box_font_size = "16px";
                    " inputmode=\"numeric\" autocomplete=\"off\" spellcheck=\"false\"" +
                    // One past the limit: the module refuses a longer edit
                    // whole, where the box alone would cut it silently.
-                   " maxlength=\"" + std::to_string(page_ids::entry_length_limit + 1) + "\" value=\"" +
+                   " maxlength=\"" + std::to_string(entry_length_limit + 1) + "\" value=\"" +
                    escaped(row.text) + "\">\n";
         case ControlKind::OptionButton: {
             const bool selected_at_start = row.name == page_ids::random_option;

@@ -32,7 +32,4 @@ inline constexpr std::string_view refusal = "refusal";
 inline constexpr std::string_view refusal_title = "refusal-title";
 inline constexpr std::string_view refusal_message = "refusal-message";
 
-// The longest entry Text1 holds, as on the desktop.
-inline constexpr int entry_length_limit = 32767;
-
 }  // namespace coincidenze::page_ids

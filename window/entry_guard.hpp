@@ -4,14 +4,11 @@
 #include <QString>
 #include <QTimer>
 
+#include "layout/form1_layout.hpp"
+
 class QLineEdit;
 
 namespace coincidenze {
-
-// The longest entry Text1 holds: Qt's own default, so every entry that
-// fitted before still fits, while no whole number from 0 to 65535 needs
-// more than a handful of characters.
-inline constexpr int entry_length_limit = 32767;
 
 // How many characters of edits the text box's undo record may gather before
 // it is forgotten down to the last edit. Qt keeps about twenty bytes per

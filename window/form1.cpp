@@ -274,7 +274,7 @@ void Form1::follow_style_and_focus() {
 
 void Form1::form_load() {
     m_option1->setChecked(true);
-    set_caption(label4_row, QString::fromUtf8(input_prefix));
+    set_caption(input_caption_row, QString::fromUtf8(input_prefix));
 }
 
 void Form1::form_Click() {
@@ -290,14 +290,14 @@ void Form1::form_Click() {
         y = draw_random_word();
     }
     const WordAnalysis analysis = analyse_word(y);
-    set_caption(label21_row, QString::fromUtf8(analysis.count_text));
-    set_caption(label1_row, QString::fromUtf8(analysis.row_text));
-    set_caption(label4_row, QString::fromUtf8(analysis.input_text));
+    set_caption(count_caption_row, QString::fromUtf8(analysis.count_text));
+    set_caption(row_caption_row, QString::fromUtf8(analysis.row_text));
+    set_caption(input_caption_row, QString::fromUtf8(analysis.input_text));
     // Once for the three captions: a grown caption may reach past the layout.
     fit_layout_area();
-    m_announcer->announce({control<QLabel>(m_controls, label21_row)->text(),
-                           control<QLabel>(m_controls, label1_row)->text(),
-                           control<QLabel>(m_controls, label4_row)->text()});
+    m_announcer->announce({control<QLabel>(m_controls, count_caption_row)->text(),
+                           control<QLabel>(m_controls, row_caption_row)->text(),
+                           control<QLabel>(m_controls, input_caption_row)->text()});
 }
 
 void Form1::set_caption(std::size_t row, const QString& text) {
@@ -313,12 +313,8 @@ void Form1::refuse_manual_entry(const Refusal& refusal) {
 }
 
 void Form1::refuse_long_entry() {
-    open_warning(
-        tr("Testo troppo lungo"),
-        tr("Y (manuale) pu\u00f2 contenere al massimo %1 caratteri: il testo non \u00e8 stato "
-           "inserito e la casella \u00e8 rimasta com'era.")
-            .arg(entry_length_limit),
-        false);
+    open_warning(QString::fromUtf8(refusal_too_long.title),
+                 QString::fromUtf8(refusal_too_long.message), false);
 }
 
 void Form1::open_warning(const QString& title, const QString& text, bool select_entry) {

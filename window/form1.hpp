@@ -63,11 +63,6 @@ class Form1 final : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    // The rows of the captions a click writes.
-    static constexpr std::size_t label21_row = form1_control_index("Label21");
-    static constexpr std::size_t label1_row = form1_control_index("Label1");
-    static constexpr std::size_t label4_row = form1_control_index("Label4");
-
     // The constructor's steps, in the order it takes them.
     void create_layout_area();
     void create_controls();

@@ -55,8 +55,11 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
     compress = True
 
     def end_headers(self):
-        self.send_header("Cache-Control", cache_control(self.path))
+        self.send_header("Cache-Control", self.cache_control())
         super().end_headers()
+
+    def cache_control(self):
+        return cache_control(self.path)
 
     def file_path(self):
         """The file a GET names, or None where the standard handler should

@@ -49,6 +49,20 @@ using namespace coincidenze;
     return "null";
 }
 
+[[nodiscard]] std::string caption_name(Caption caption) {
+    switch (caption) {
+        case Caption::None:
+            return "null";
+        case Caption::Count:
+            return "\"count\"";
+        case Caption::Row:
+            return "\"row\"";
+        case Caption::Input:
+            return "\"input\"";
+    }
+    return "null";
+}
+
 [[nodiscard]] std::string row_json(const ControlRow& row) {
     std::string json =
         "{\"name\":" + quoted(row.name) + ",\"kind\":" + quoted(kind_name(row.kind)) +
@@ -62,7 +76,9 @@ using namespace coincidenze;
                      : "null";
     json += ",\"auto_size\":" + auto_size_name(row.auto_size) +
             ",\"tab_index\":" + std::to_string(row.tab_index) +
-            ",\"description\":" + quoted(row.accessible_description) + "}";
+            ",\"description\":" + quoted(row.accessible_description) +
+            ",\"caption\":" + caption_name(row.caption) +
+            ",\"max_length\":" + std::to_string(row.max_length) + "}";
     return json;
 }
 

@@ -2,7 +2,8 @@
 browse mode reads it in, the names of Text1 and the option group, the live
 regions' announcements and the refusal. Where Chromium's accessibility tree
 says it directly, the test asks it (a named skip in other engines); the rest
-is read from the document, which every engine exposes alike."""
+is read from the document, which every engine exposes alike. (PageCase.cdp
+skips a test in an engine without Chromium's DevTools.)"""
 
 import re
 import unittest
@@ -85,8 +86,6 @@ class Names(PageCase):
     def ax_node(self, id_):
         """The accessibility node of the element `id_`, and its relatives
         (its ancestors among them)."""
-        if self.driver.name != "chrome":
-            self.skipTest("the accessibility tree is read through Chromium's DevTools")
         root = self.cdp("DOM.getDocument", {"depth": 0})["root"]["nodeId"]
         found = self.cdp("DOM.querySelector", {"nodeId": root, "selector": "#" + id_})["nodeId"]
         backend = self.cdp("DOM.describeNode", {"nodeId": found})["node"]["backendNodeId"]

@@ -111,13 +111,13 @@ class Icons(PageCase):
 
 class TouchAndScroll(PageCase):
     def tearDown(self):
-        if self.driver.name == "chrome":
+        if getattr(self, "engine", "chromium") == "chromium":
             self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": False})
             self.cdp("Emulation.clearDeviceMetricsOverride")
 
     def emulate(self, width, height, mobile, touch):
-        if self.driver.name != "chrome":
-            self.skipTest("devices are emulated through Chromium's DevTools")
+        # Touch is emulated through Chromium's DevTools (PageCase.cdp skips
+        # the test elsewhere).
         self.cdp("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": 2, "mobile": mobile})
         self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5})

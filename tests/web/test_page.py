@@ -3,6 +3,7 @@ mouse, touch and keyboard on the served page. Captions are checked against
 the independent model in support/word_model.py, places against the window's
 layout table."""
 
+import hashlib
 import json
 import os
 import shutil
@@ -559,12 +560,16 @@ class OfflineAndOrigin(PageCase):
             original_page = page.read()
         with open(worker, encoding="utf-8") as script:
             original_worker = script.read()
+        new_page = original_page.replace("<title>Correlazione di matrice</title>",
+                                         "<title>Nuova versione</title>")
         try:
             with open(index, "w", encoding="utf-8") as page:
-                page.write(original_page.replace("<title>Correlazione di matrice</title>",
-                                                 "<title>Nuova versione</title>"))
+                page.write(new_page)
+            # The worker keeps only the page it was published with.
             with open(worker, "w", encoding="utf-8") as script:
-                script.write(original_worker.replace("coincidenze-", "coincidenze-next-", 1))
+                script.write(original_worker.replace("coincidenze-", "coincidenze-next-", 1).replace(
+                    hashlib.sha256(original_page.encode()).hexdigest(),
+                    hashlib.sha256(new_page.encode()).hexdigest()))
             # Browsers look for a new worker on their own a while after a
             # visit, on a schedule of theirs; the test asks at once, as that
             # check does, and waits for the new worker to take over.

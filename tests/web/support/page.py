@@ -93,8 +93,9 @@ class Server:
             self.process = None
 
 
-def start_chromium(profile, extra_flags=()):
+def start_chromium(profile, extra_flags=(), page_load_strategy="normal"):
     options = webdriver.ChromeOptions()
+    options.page_load_strategy = page_load_strategy
     options.binary_location = CHROMIUM
     for flag in CHROMIUM_FLAGS + list(extra_flags):
         options.add_argument(flag)
@@ -120,6 +121,15 @@ class PageCase(unittest.TestCase):
 
     site = SITE
     flags = ()
+    # When driver.get returns: "normal" once the page has loaded, "eager"
+    # once its document is parsed, for tests that act while it loads.
+    page_load_strategy = "normal"
+
+    @classmethod
+    def make_server(cls):
+        """The server of the class's page: started by setUpClass, stopped by
+        tearDownClass."""
+        return Server(cls.site)
 
     @classmethod
     def setUpClass(cls):
@@ -127,9 +137,10 @@ class PageCase(unittest.TestCase):
             raise RuntimeError("COINCIDENZE_SITE must name the built page's folder")
         cls.table = load_table()
         cls.scratch = tempfile.mkdtemp(prefix="coincidenze-web-")
-        cls.server = Server(cls.site)
+        cls.server = cls.make_server()
         cls.server.start()
-        cls.driver = start_chromium(os.path.join(cls.scratch, "profile"), cls.flags)
+        cls.driver = start_chromium(os.path.join(cls.scratch, "profile"), cls.flags,
+                                    cls.page_load_strategy)
         cls.driver.set_script_timeout(30)
 
     @classmethod
