@@ -30,11 +30,14 @@ program_check_start screen-reader "${1:-}"
 source scripts/lib/orca-session.sh
 orca_session_speech_start
 orca_session_start en
-orca_spoken "screen reader started"
+# Prints what was spoken since the last call, once speech has been quiet.
+print_spoken() { orca_spoken "$1"; }
+
+print_spoken "screen reader started"
 
 # --- the program ------------------------------------------------------------
 program_start QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-orca_spoken "window opened"
+print_spoken "window opened"
 
 key() { xdotool key --delay 150 "$@"; }
 # A human click: the button is held a moment, as the screen reader, which
@@ -48,28 +51,28 @@ click_blank() {
 }
 
 xdotool type --delay 150 "255"
-orca_spoken "typed 255 into Y (manuale)"
+print_spoken "typed 255 into Y (manuale)"
 key shift+Tab
-orca_spoken "Shift+Tab: to the option group"
+print_spoken "Shift+Tab: to the option group"
 key Up
-orca_spoken "Up: Man. selected"
+print_spoken "Up: Man. selected"
 click_blank
-orca_spoken "click on a blank area (manual, 255)"
+print_spoken "click on a blank area (manual, 255)"
 click_blank
-orca_spoken "click again on the blank area (same texts)"
+print_spoken "click again on the blank area (same texts)"
 key Tab
-orca_spoken "Tab: back to Y (manuale), its text selected"
+print_spoken "Tab: back to Y (manuale), its text selected"
 xdotool type --delay 150 "256"
-orca_spoken "typed 256"
+print_spoken "typed 256"
 click_blank
-orca_spoken "click on a blank area (manual, 256)"
+print_spoken "click on a blank area (manual, 256)"
 key ctrl+a
 xdotool type --delay 150 "65536"
-orca_spoken "typed 65536 over the selection"
+print_spoken "typed 65536 over the selection"
 click_blank
-orca_spoken "click on a blank area (refused entry)"
+print_spoken "click on a blank area (refused entry)"
 key Escape
-orca_spoken "Escape: the warning closed"
+print_spoken "Escape: the warning closed"
 # Back in the box, the selected entry is spoken whole, never one short.
 fail() {
     echo "screen-reader-check: $*" >&2
@@ -83,21 +86,21 @@ fi
 # The same warning, then a click on the blocked main window: the keyboard
 # must stay with the warning, so Escape still closes it.
 click_blank
-orca_spoken "click on a blank area (refused entry again)"
+print_spoken "click on a blank area (refused entry again)"
 xdotool mousemove --window "$window" 300 300 click 1
 sleep 0.5
-orca_spoken "click on the main window while the warning is open"
+print_spoken "click on the main window while the warning is open"
 key Escape
-orca_spoken "Escape: the warning closed"
+print_spoken "Escape: the warning closed"
 
 key shift+Tab
-orca_spoken "Shift+Tab: to the option group"
+print_spoken "Shift+Tab: to the option group"
 key Right
-orca_spoken "Right: next option"
+print_spoken "Right: next option"
 key Left
-orca_spoken "Left: previous option"
+print_spoken "Left: previous option"
 key Down
-orca_spoken "Down: next option"
+print_spoken "Down: next option"
 
 # --- moving through the entry by word and by character ----------------------
 # Qt 6.4's own line edit never returns from the word lookup a screen reader
@@ -106,11 +109,11 @@ orca_spoken "Down: next option"
 # and keep answering the accessibility bus afterwards.
 key Tab
 xdotool type --delay 150 "255 12"
-orca_spoken "Tab back to Y (manuale), typed 255 12 over the selection"
+print_spoken "Tab back to Y (manuale), typed 255 12 over the selection"
 for move in Home ctrl+Right ctrl+Right ctrl+Left End ctrl+Right ctrl+Left ctrl+Left \
     Left Left Right End Right shift+ctrl+Left; do
     key "$move"
-    orca_spoken "$move"
+    print_spoken "$move"
 done
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
@@ -128,12 +131,12 @@ timeout 120 /usr/bin/python3 "$root/scripts/lib/atspi_probe.py" text-lookups ||
 
 # --- Enter runs a cycle, in random mode and in manual mode ------------------
 key Return
-orca_spoken "Return in Y (manuale), random mode"
+print_spoken "Return in Y (manuale), random mode"
 grep -q "coincidenze" <<<"$last_spoken" || fail "Return in random mode announced no cycle"
 key shift+Tab Up Tab
 xdotool type --delay 150 "255"
-orca_spoken "Man. selected, typed 255 in Y (manuale)"
+print_spoken "Man. selected, typed 255 in Y (manuale)"
 key Return
-orca_spoken "Return in Y (manuale), manual mode"
+print_spoken "Return in Y (manuale), manual mode"
 grep -q "Y =  255" <<<"$last_spoken" || fail "Return in manual mode did not announce Y = 255"
 echo "screen-reader-check: the program answered every move and lookup, and Enter ran cycles"
