@@ -130,6 +130,25 @@ from orca import messages
 message = getattr(messages, sys.argv[1])
 print(message % sys.argv[2] if "%s" in message else message)' "$2" "${3:-}"
 }
+# Orca's name for the key $2 in LANGUAGE $1, as it echoes the key.
+orca_key_name() {
+    LANGUAGE="$1" /usr/bin/python3 -c 'import sys
+from orca import keynames
+print(keynames.getKeyName(sys.argv[1]))' "$2"
+}
+# The lines of $2 that the page made Orca say: without Orca's echo of the
+# key $3 and its own messages on switching between browse and focus mode
+# (language $1), which depend on Orca's settings, not on the page.
+page_speech() {
+    local line skip=("$(orca_key_name "$1" "$3")" "$(orca_message "$1" MODE_BROWSE)"
+        "$(orca_message "$1" MODE_FOCUS)")
+    while IFS= read -r line; do
+        line="${line#"${line%%[![:space:]]*}"}"
+        line="${line%"${line##*[![:space:]]}"}"
+        [[ -z "$line" || "$line" == "${skip[0]}" || "$line" == "${skip[1]}" || "$line" == "${skip[2]}" ]] ||
+            printf '%s\n' "$line"
+    done <<<"$2"
+}
 # Whether the lines spoken after line $1 hold the fixed string $2.
 spoken_since() { tail -n +"$(($1 + 1))" "$speech_log" | grep -Fq -- "$2"; }
 
@@ -235,9 +254,11 @@ check_page() {
 
     key Escape
     orca_spoken "Escape: the refusal closed"
-    local closing="$last_spoken"
+    local closing
+    closing="$(page_speech "$language" "$last_spoken" Escape)"
     matches 'Y \(manuale\)' "$closing" || fail_point "Escape: the box not spoken"
     matches '(^|[^0-9])65536([^0-9]|$)' "$closing" || fail_point "Escape: the whole entry not spoken"
+    echo "   the page's part: ${#closing} characters"
     ((${#closing} <= 120)) || fail_point "Escape: ${#closing} characters spoken, more than 120"
     ! matches "coincidenz|$entry|cifre" "$closing" ||
         fail_point "Escape: earlier results or the description spoken again"
