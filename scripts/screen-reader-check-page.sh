@@ -200,7 +200,8 @@ check_page() {
     }
     wait_until 60 spoken_since "$before" "$(orca_message "$language" PAGE_LOADING_END_NAMED "$page_title")" ||
         fail_point "the page's loading not spoken"
-    orca_spoken "$browser opened $url"
+    # Orca may read the page on by itself; it pauses between its parts.
+    orca_spoken "$browser opened $url" 3
     local opening="$last_spoken"
     matches 'correlazione di matrice' "$opening" || fail_point "opening: the name was not spoken"
     local repeated

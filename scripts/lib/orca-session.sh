@@ -5,7 +5,7 @@
 #   source scripts/lib/orca-session.sh
 #   orca_session_speech_start
 #   orca_session_start [LANGUAGE]     en (the default) or it
-#   orca_spoken STEP                  prints what was spoken since the last call
+#   orca_spoken STEP [QUIET]          prints what was spoken since the last call
 #   orca_session_await_speech SECONDS waits until something new is spoken
 #   orca_session_stop
 #
@@ -22,9 +22,10 @@
 # fails if Orca never speaks or the log stays empty. Once started, a failing
 # script keeps $work and names the log (private-session.sh's hook).
 #
-# orca_spoken waits until speech has been quiet for a second (at most
-# $orca_spoken_wait seconds), prints STEP and each sentence spoken since the
-# last call, and leaves them, one a line, in `last_spoken`.
+# orca_spoken waits until speech has been quiet for QUIET seconds (one by
+# default; more where Orca reads on by itself, as a page on opening), each
+# second at most $orca_spoken_wait seconds away, prints STEP and each sentence
+# spoken since the last call, and leaves them, one a line, in `last_spoken`.
 
 orca_spoken_wait=15
 # Set by common.sh and private-session.sh.
@@ -125,7 +126,13 @@ orca_session_await_speech() {
 }
 
 orca_spoken() {
-    wait_until_quiet "$orca_spoken_wait" orca_session_lines >/dev/null
+    local quiet=0 lines now
+    lines="$(orca_session_lines)"
+    while ((quiet < ${2:-1})); do
+        now="$(wait_until_quiet "$orca_spoken_wait" orca_session_lines)"
+        if [[ "$now" == "$lines" ]]; then quiet=$((quiet + 1)); else quiet=1; fi
+        lines="$now"
+    done
     echo "== $1   (at ${SECONDS}s)"
     last_spoken="$(tail -n +"$((orca_spoken_lines + 1))" "$speech_log")"
     if [[ -n "$last_spoken" ]]; then
