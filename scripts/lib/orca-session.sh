@@ -112,7 +112,7 @@ orca_session_spoke_since() {
 orca_session_stop() {
     [[ -n "$orca_session_pid" ]] || return 0
     kill "$orca_session_pid" 2>/dev/null || true
-    wait "$orca_session_pid" 2>/dev/null || true
+    private_session_reap "$orca_session_pid"
     local kept=() pid
     for pid in "${pids[@]}"; do
         [[ "$pid" == "$orca_session_pid" ]] || kept+=("$pid")
