@@ -22,6 +22,8 @@ declare -A groups=(
     [screen-reader]="@desktop dbus-x11 at-spi2-core orca speech-dispatcher alsa-utils"
     # real X input and the accessibility bus, read from Debian's python3
     [real-x]="@desktop dbus-x11 at-spi2-core python3-pyatspi"
+    # the screen reader against the page, in both browsers it is checked in
+    [page-screen-reader]="@screen-reader chromium firefox-esr"
     [lint]="clang-format clang-tidy shellcheck"
     [fuzz]="clang libclang-rt-14-dev"
     # the start-up probes, timed and counted

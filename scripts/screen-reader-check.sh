@@ -8,11 +8,14 @@
 #
 # Everything runs in a private X server (Xvfb with openbox), a private D-Bus
 # session with its own AT-SPI bus, a private speech-dispatcher and a fresh
-# Orca settings folder, so it neither needs nor touches a desktop session.
+# Orca settings folder, so it neither needs nor touches a desktop session,
+# and it ends no Orca but its own: a developer's screen reader, or a second
+# check running beside this one, goes on speaking.
 #
 # Usage: scripts/screen-reader-check.sh [path/to/coincidenze]   (default: builds it)
 # With KEEP_WORK=1 the logs (Orca's debug output, speech-dispatcher's, the
-# program's) are kept and their folder named at the end.
+# program's) are kept and their folder named at the end; a failing run keeps
+# them too and names Orca's debug log.
 set -euo pipefail
 # shellcheck source=scripts/lib/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
@@ -22,55 +25,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 source scripts/lib/program.sh
 program_check_start screen-reader "${1:-}"
 
-# --- speech-dispatcher whose only voice appends what it is given to a log --
-speech_log="$work/speech.log"
-: >"$speech_log"
-speechd_conf="$XDG_CONFIG_HOME/speech-dispatcher"
-mkdir -p "$speechd_conf/modules" "$work/speechd-log"
-cat >"$speechd_conf/speechd.conf" <<EOF
-LogLevel 3
-AudioOutputMethod "alsa"
-AudioALSADevice "null"
-DefaultLanguage "en"
-AddModule "capture" "sd_generic" "capture.conf"
-DefaultModule capture
-EOF
-# The module hands the synth command one sentence at a time (it splits at
-# ". "), so each sentence the screen reader sent is one line of the log.
-cat >"$speechd_conf/modules/capture.conf" <<EOF
-GenericExecuteSynth "printf '%s\\\\n' \\'\$DATA\\' >> $speech_log"
-GenericMaxChunkLength 100000
-GenericLanguage "en" "en" "utf-8"
-GenericLanguage "it" "it" "utf-8"
-AddVoice "en" "MALE1" "en"
-AddVoice "it" "MALE1" "it"
-DefaultVoice "en"
-EOF
-export SPEECHD_ADDRESS="unix_socket:$XDG_RUNTIME_DIR/speechd.sock"
-speech-dispatcher --run-single --timeout 0 --config-dir "$speechd_conf" \
-    --log-dir "$work/speechd-log" --socket-path "$XDG_RUNTIME_DIR/speechd.sock" \
-    >"$work/speechd.out" 2>&1 &
-pids+=($!)
-wait_until 10 test -S "$XDG_RUNTIME_DIR/speechd.sock" ||
-    { echo "speech-dispatcher did not open its socket" >&2; exit 1; }
-
-# --- the screen reader, with default settings in a fresh folder -------------
-mkdir -p "$work/orca"
-orca --replace -u "$work/orca" --debug-file="$work/orca-debug.out" >"$work/orca.log" 2>&1 &
-pids+=($!)
-
-# Prints what was spoken since the last call, once speech has been quiet
-# for a second (at most ten seconds).
-spoken_lines=0
-print_spoken() {
-    wait_until_quiet 10 stat -c %s "$speech_log" >/dev/null
-    echo "== $1"
-    last_spoken="$(tail -n +"$((spoken_lines + 1))" "$speech_log")"
-    if [[ -n "$last_spoken" ]]; then
-        while IFS= read -r line; do printf '   spoken: %s\n' "$line"; done <<<"$last_spoken"
-    fi
-    spoken_lines="$(wc -l <"$speech_log")"
-}
+# --- speech-dispatcher logging each sentence, and Orca with fresh settings
+# on this session's own buses; see scripts/lib/orca-session.sh.
+source scripts/lib/orca-session.sh
+orca_session_speech_start
+orca_session_start en
+# Prints what was spoken since the last call, once speech has been quiet.
+print_spoken() { orca_spoken "$1"; }
 
 print_spoken "screen reader started"
 

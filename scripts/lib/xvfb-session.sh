@@ -18,6 +18,7 @@
 # How long each step may take, in seconds: a ceiling, reached only when a
 # server fails; a ready server ends the wait at once, busy machine or not.
 xvfb_session_wait=120
+xvfb_session_status=0
 
 xvfb_session_managed() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
@@ -32,7 +33,10 @@ xvfb_session_start() {
         local -a previous=()
         eval "previous=($(trap -p EXIT))"
         xvfb_session_caller_exit="${previous[2]:-}"
-        trap 'xvfb_session_stop; eval "$xvfb_session_caller_exit"' EXIT
+        # The caller's trap sees the script's exit status as $?.
+        trap 'xvfb_session_status=$?; xvfb_session_stop
+              if xvfb_session_return "$xvfb_session_status"; then eval "$xvfb_session_caller_exit"
+              else eval "$xvfb_session_caller_exit"; fi' EXIT
         xvfb_session_trap_set=true
     fi
     xvfb_session_stop  # what an earlier start left behind
@@ -58,6 +62,10 @@ xvfb_session_start() {
     echo "xvfb-session: openbox did not start managing $DISPLAY" >&2
     cat "$xvfb_session_dir/openbox.log" >&2
     return 1
+}
+
+xvfb_session_return() {
+    return "$1"
 }
 
 xvfb_session_stop() {
