@@ -434,6 +434,7 @@ void Text1AccessibleTextTest::character_boxes_match_the_drawn_text() {
         const QString shown = box->displayText();
         const QPoint global = box->mapToGlobal(QPoint(0, 0));
         std::vector<QRect> boxes;
+        boxes.reserve(static_cast<std::size_t>(shown.size()));
         for (int offset = 0; offset < shown.size(); ++offset) {
             boxes.push_back(iface->characterRect(offset).translated(-global));
         }

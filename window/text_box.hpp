@@ -58,7 +58,8 @@ namespace coincidenze {
 // and right edge) until the display text, the text or the font changes; the
 // placement (the scroll and the line's top) until any of the layout, the
 // cursor, the text area (size, style, text margins), the alignment or the
-// count of paints changes. A screen reader asks for the box of every
+// count of paints changes (only a paint moves QLineEdit's scroll, so the box
+// counts its paints rather than ask Qt each time). A screen reader asks for the box of every
 // character of a range one call at a time, and Qt's own cursorToX takes a
 // pass over the whole line (about 0.5 ms on the longest entry), so nothing
 // that costs a pass runs per character. Characters of a text in one
@@ -69,6 +70,12 @@ namespace coincidenze {
 // Not followed: an input method's preedit text, which QLineEdit draws at the
 // cursor without its being in the display text, and side widgets (QLineEdit
 // actions), which the box has none of.
+//
+// The judge of all this is character_boxes_match_the_drawn_text in
+// tests/text1_accessible_text_test.cpp: it draws each character alone at
+// its box and compares the ink with the box's own drawing, after the cursor
+// and the view have moved both ways, under each alignment, echo mode, font
+// and width it changes to.
 class TextBox final : public QLineEdit {
     Q_OBJECT
 
