@@ -131,20 +131,30 @@ compile_googletest() {
 #   to install into PREFIX from the scratch folder WORK, and marks PREFIX
 #   complete once it has.
 cached_build() {
-    local what="$1" prefix="$2" compile="$3"
+    local what="$1" prefix="$2" compile="$3" lock
+    mkdir -p "$cache"
+    # One build of a prefix at a time: a second run (another clone, a CI run
+    # beside a developer's) waits for the first and then takes its result,
+    # rather than deleting the prefix the first is installing into.
+    exec {lock}>"$prefix.lock"
+    if ! flock --nonblock "$lock"; then
+        log "waiting for another build of $what into $prefix"
+        flock "$lock"
+    fi
     if [[ -f "$prefix/.complete" ]]; then
         log "$what for Windows from the cache: $prefix"
+        exec {lock}>&-
         return
     fi
     log "building $what for Windows into $prefix (once)"
     rm -rf "$prefix"
-    mkdir -p "$cache"
     work="$(mktemp -d "$prefix.work.XXXXXX")"
     ("$compile" "$work") >&2
     rm -rf "$work"
     work=""
     # Written last: a folder without it is a build that was cut short.
     touch "$prefix/.complete"
+    exec {lock}>&-
 }
 
 cached_build "a static Qt $qt_version (about 11 minutes on a quiet 2-core machine)" "$qt_prefix" compile_qt
