@@ -295,12 +295,12 @@ void announce(const std::string& message) {
 }  // namespace
 
 void form_Click() {
-    const InputMode mode = manual_mode_chosen() ? InputMode::Manual : InputMode::Random;
     // In random mode the draw reseeds from the clock every time. Browsers
     // round their clocks (emscripten's system clock is Date.now(), whole
     // milliseconds), so quick clicks often read the same time; the draw then
     // takes the seed after the last one, and two draws coincide only by
     // chance, one in 65535.
+    const InputMode mode = manual_mode_chosen() ? InputMode::Manual : InputMode::Random;
     const CycleResult result = click_cycle(mode, text1_value());
     if (const auto* refusal = std::get_if<Refusal>(&result)) {
         open_refusal(*refusal, {});
