@@ -260,7 +260,9 @@ check_page() {
     matches 'Y \(manuale\)' "$closing" || fail_point "Escape: the box not spoken"
     matches '(^|[^0-9])65536([^0-9]|$)' "$closing" || fail_point "Escape: the whole entry not spoken"
     echo "   the page's part: ${#closing} characters"
-    ((${#closing} <= 120)) || fail_point "Escape: ${#closing} characters spoken, more than 120"
+    # About 120 characters: the box, its entry and its description, which
+    # Orca's Italian names for the role and the landmark make a little longer.
+    ((${#closing} <= 130)) || fail_point "Escape: ${#closing} characters spoken, more than 130"
     ! matches "coincidenz|$entry|cifre" "$closing" ||
         fail_point "Escape: earlier results or the description spoken again"
 
