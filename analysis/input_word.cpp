@@ -128,10 +128,6 @@ bool digits_are_separated(std::string_view text) {
     return false;
 }
 
-double choose_input_word(InputMode mode, std::string_view text) {
-    return mode == InputMode::Random ? draw_random_word() : read_manual_word(text);
-}
-
 bool is_acceptable_manual_word(double y) {
     return std::isfinite(y) && y >= 0.0 && y <= largest_manual_word && std::trunc(y) == y;
 }

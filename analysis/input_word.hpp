@@ -53,9 +53,6 @@ inline constexpr double largest_manual_word = 65535.0;
 // that only end the number part nothing ("12 ", "12,abc", "5.").
 [[nodiscard]] bool digits_are_separated(std::string_view text);
 
-// Random mode draws a word; manual mode reads `text`.
-[[nodiscard]] double choose_input_word(InputMode mode, std::string_view text);
-
 // Whether a manual entry may be analysed: a whole number from 0 to 65535.
 // Negative, larger, fractional and non-finite values are refused.
 [[nodiscard]] bool is_acceptable_manual_word(double y);

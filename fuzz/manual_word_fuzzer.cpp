@@ -6,7 +6,10 @@
 // strtod, integer bit operations, std::to_string) rather than by repeating the
 // library's own double arithmetic.
 
+#include <iconv.h>
+
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -16,28 +19,39 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
+#include "analysis/click_cycle.hpp"
 #include "analysis/entry_reading.hpp"
 #include "analysis/input_word.hpp"
 #include "analysis/word_analysis.hpp"
+#include "tests/support/word_model.hpp"
 
 namespace {
 
 using coincidenze::analyse_word;
-using coincidenze::byte_separator;
-using coincidenze::count_prefix;
+using coincidenze::click_cycle;
+using coincidenze::CycleResult;
+using coincidenze::CycleShown;
 using coincidenze::digit_count;
-using coincidenze::digit_separator;
 using coincidenze::entry_for_reading;
-using coincidenze::input_prefix;
+using coincidenze::InputMode;
 using coincidenze::is_acceptable_manual_word;
 using coincidenze::ManualEntry;
 using coincidenze::mirror_pair_count;
 using coincidenze::read_manual_entry;
 using coincidenze::read_manual_word;
+using coincidenze::Refusal;
 using coincidenze::refusal_not_a_word;
 using coincidenze::refusal_separated_digits;
 using coincidenze::WordAnalysis;
+
+// The fixed parts of the texts, as the tests' own model writes them.
+constexpr std::string_view count_prefix = coincidenze::word_model::count_prefix;
+constexpr std::string_view input_prefix = coincidenze::word_model::input_prefix;
+constexpr std::string_view digit_separator = "  ";
+constexpr std::string_view byte_separator = " | ";
 
 // libFuzzer records the input that led here; the message says which property broke.
 void require(bool holds, const char* property) {
@@ -48,51 +62,22 @@ void require(bool holds, const char* property) {
     }
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no
-// truncated sequence at the end.
+// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF,
+// no truncated sequence at the end), judged by glibc's own converter rather
+// than by a decoder of this program's: a fault the reading's decoder has
+// cannot hide in a copy of it.
 bool is_valid_utf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80U) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        char32_t code_point = 0;
-        char32_t smallest = 0;
-        if ((lead & 0xE0U) == 0xC0U) {
-            length = 2;
-            code_point = lead & 0x1FU;
-            smallest = 0x80;
-        } else if ((lead & 0xF0U) == 0xE0U) {
-            length = 3;
-            code_point = lead & 0x0FU;
-            smallest = 0x800;
-        } else if ((lead & 0xF8U) == 0xF0U) {
-            length = 4;
-            code_point = lead & 0x07U;
-            smallest = 0x10000;
-        } else {
-            return false;
-        }
-        if (text.size() - i < length) {
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto continuation = static_cast<unsigned char>(text[i + k]);
-            if ((continuation & 0xC0U) != 0x80U) {
-                return false;
-            }
-            code_point = (code_point << 6U) | (continuation & 0x3FU);
-        }
-        if (code_point < smallest || code_point > 0x10FFFF ||
-            (code_point >= 0xD800 && code_point <= 0xDFFF)) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
+    static const iconv_t to_utf32 = iconv_open("UTF-32LE", "UTF-8");
+    require(to_utf32 != reinterpret_cast<iconv_t>(-1), "iconv converts UTF-8");
+    iconv(to_utf32, nullptr, nullptr, nullptr, nullptr);
+    std::vector<char> out(4 * text.size() + 4);
+    // iconv's interface is not const-correct; it only reads the input.
+    char* in = const_cast<char*>(text.data());
+    std::size_t in_left = text.size();
+    char* out_at = out.data();
+    std::size_t out_left = out.size();
+    const std::size_t converted = iconv(to_utf32, &in, &in_left, &out_at, &out_left);
+    return converted != static_cast<std::size_t>(-1) && in_left == 0;
 }
 
 bool starts_with(std::string_view text, std::string_view prefix) {
@@ -324,16 +309,61 @@ void check_entry(const ManualEntry& entry) {
             "an entry that goes through is a whole number from 0 to 65535");
 }
 
-// A validator that accepted everything would make the UTF-8 checks vacuous.
+// A manual cycle refuses as the reading does, or shows the word it read,
+// announced as the model announces it.
+void check_cycle(std::string_view text, const ManualEntry& entry) {
+    const CycleResult result = click_cycle(InputMode::Manual, text);
+    if (entry.refusal) {
+        const auto* refusal = std::get_if<Refusal>(&result);
+        require(refusal != nullptr && *refusal == *entry.refusal,
+                "the cycle refuses as the reading");
+        return;
+    }
+    const auto* shown = std::get_if<CycleShown>(&result);
+    require(shown != nullptr && shown->analysis.input == entry.y, "the cycle shows the word read");
+    require(shown->announcement ==
+                coincidenze::word_model::announcement_of(static_cast<std::uint32_t>(entry.y)),
+            "the cycle is announced as the model says");
+}
+
+struct Utf8Case {
+    const char* name;
+    std::string_view bytes;
+    bool valid;
+};
+
+// The oracle's own table: a validator that accepted everything would make
+// the UTF-8 checks vacuous, one that took overlong forms would let "\xC0\xB5"
+// pass for '5'.
+constexpr std::array utf8_cases{
+    Utf8Case{"the degree sign", "\u00b0", true},
+    Utf8Case{"a four-byte form", "\xF0\x9F\x98\x80", true},
+    Utf8Case{"the last code point", "\xF4\x8F\xBF\xBF", true},
+    Utf8Case{"the last code point before the surrogates", "\xED\x9F\xBF", true},
+    Utf8Case{"a lone continuation byte", "\xB0", false},
+    Utf8Case{"a missing continuation byte", "\xC2\x41", false},
+    Utf8Case{"a two-byte overlong '5'", "\xC0\xB5", false},
+    Utf8Case{"a three-byte overlong '5'", "\xE0\x80\xB5", false},
+    Utf8Case{"a four-byte overlong '5'", "\xF0\x80\x80\xB5", false},
+    Utf8Case{"an overlong U+0800", "\xF0\x80\xA0\x80", false},
+    Utf8Case{"the first surrogate", "\xED\xA0\x80", false},
+    Utf8Case{"the last surrogate", "\xED\xBF\xBF", false},
+    Utf8Case{"U+110000, past the last code point", "\xF4\x90\x80\x80", false},
+    Utf8Case{"a five-byte form", "\xF8\x88\x80\x80\x80", false},
+    Utf8Case{"a two-byte form cut short", "\xC2", false},
+    Utf8Case{"a three-byte form cut short", "4\xE2\x80", false},
+    Utf8Case{"a four-byte form cut short", "\xF0\x9F\x98", false},
+};
+
 void check_validator() {
-    require(is_valid_utf8(count_prefix), "validator accepts the degree sign");
-    require(is_valid_utf8("\xF0\x9F\x98\x80"), "validator accepts four-byte forms");
-    require(!is_valid_utf8("\xB0"), "validator rejects a lone continuation byte");
-    require(!is_valid_utf8("\xC2"), "validator rejects a truncated sequence");
-    require(!is_valid_utf8("\xC2\x41"), "validator rejects a missing continuation byte");
-    require(!is_valid_utf8("\xC0\xB0"), "validator rejects overlong forms");
-    require(!is_valid_utf8("\xED\xA0\x80"), "validator rejects surrogates");
-    require(!is_valid_utf8("\xF4\x90\x80\x80"), "validator rejects code points past U+10FFFF");
+    for (const Utf8Case& c : utf8_cases) {
+        if (is_valid_utf8(c.bytes) != c.valid) {
+            std::fprintf(stderr, "the UTF-8 oracle misjudges %s\n", c.name);
+            require(false, "the UTF-8 oracle judges its own table");
+        }
+    }
+    // Whatever the reading makes of an overlong '5', it is no 5.
+    require(read_manual_entry("\xC0\xB5").y != 5.0, "an overlong '5' is not read as 5");
 }
 
 }  // namespace
@@ -354,6 +384,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ManualEntry entry = read_manual_entry(text);
     require(entry.y == y, "the entry's number is the reading of its text");
     check_entry(entry);
+    check_cycle(text, entry);
 
     // The same bytes as a raw double reach inputs no typed text produces:
     // subnormals, NaN payloads, values with every exponent.

@@ -132,11 +132,15 @@ timeout 120 /usr/bin/python3 "$root/scripts/lib/atspi_probe.py" text-lookups ||
 # --- Enter runs a cycle, in random mode and in manual mode ------------------
 key Return
 print_spoken "Return in Y (manuale), random mode"
-grep -q "coincidenze" <<<"$last_spoken" || fail "Return in random mode announced no cycle"
+# The count is said as "n coincidenze" (or "1 coincidenza"), in words the
+# usual punctuation level keeps.
+grep -qE "[0-8] coincidenz[ae]" <<<"$last_spoken" || fail "Return in random mode announced no cycle"
 key shift+Tab Up Tab
 xdotool type --delay 150 "255"
 print_spoken "Man. selected, typed 255 in Y (manuale)"
 key Return
 print_spoken "Return in Y (manuale), manual mode"
-grep -q "Y =  255" <<<"$last_spoken" || fail "Return in manual mode did not announce Y = 255"
+grep -q "0 0 0 0 0 0 0 0, 1 1 1 1 1 1 1 1" <<<"$last_spoken" ||
+    fail "Return in manual mode did not announce the digits of 255"
+grep -q "Y uguale 255" <<<"$last_spoken" || fail "Return in manual mode did not announce Y uguale 255"
 echo "screen-reader-check: the program answered every move and lookup, and Enter ran cycles"

@@ -14,13 +14,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <optional>
 
 #include "layout/form1_layout.hpp"
 #include "tests/support/accessibility_updates.hpp"
 #include "tests/support/form1_support.hpp"
 #include "tests/support/window_test.hpp"
-#include "window/cycle_announcer.hpp"
 #include "window/form1.hpp"
 
 using coincidenze::Form1;
@@ -31,39 +30,6 @@ namespace {
 // Inside the box a child widget gets by default (0, 0, 100 x 30), where the
 // announcer would sit if it were ever shown; no control covers it.
 constexpr QPoint announcer_default_corner{2, 2};
-
-// One update as it was when sent: names change with the next cycle.
-struct Update {
-    QAccessible::Event type;
-    QAccessible::Role role;
-    QString name;
-};
-
-std::vector<Update>& recorded() {
-    static std::vector<Update> updates;
-    return updates;
-}
-
-void record(QAccessibleEvent* event) {
-    QAccessibleInterface* iface = event->accessibleInterface();
-    recorded().push_back({event->type(), iface != nullptr ? iface->role() : QAccessible::NoRole,
-                          iface != nullptr ? iface->text(QAccessible::Name) : QString()});
-}
-
-// Each announcement in the order sent (a notification reported showing),
-// read back as the three captions it carries.
-QList<Captions> announcements() {
-    QList<Captions> found;
-    for (const Update& update : recorded()) {
-        if (update.type == QAccessible::ObjectShow && update.role == QAccessible::Notification) {
-            const QStringList lines =
-                update.name.split(coincidenze::CycleAnnouncer::line_separator);
-            found << (lines.size() == 3 ? Captions{lines.at(0), lines.at(1), lines.at(2)}
-                                        : Captions{update.name, {}, {}});
-        }
-    }
-    return found;
-}
 
 // Clicks `gap_ms` apart, each a press and an instant release, handed to Qt
 // as the windowing system hands them over: with their own timestamps, so
@@ -103,7 +69,6 @@ class Form1AnnouncementTest : public WindowTest {
   private slots:
     void initTestCase();
     void init();
-    void each_cycle_is_announced_data();
     void each_cycle_is_announced();
     void random_cycles_announce_what_they_show();
     void every_quick_click_runs_a_cycle_data();
@@ -115,55 +80,44 @@ class Form1AnnouncementTest : public WindowTest {
 };
 
 void Form1AnnouncementTest::initTestCase() {
-    receive_accessibility_updates(record);
+    receive_accessibility_updates();
 }
 
 void Form1AnnouncementTest::init() {
     // Built with updates already flowing, as under a screen reader that runs
     // before the program starts.
     WindowTest::init();
-    recorded().clear();
+    recorded_updates().clear();
 }
 
-void Form1AnnouncementTest::each_cycle_is_announced_data() {
-    QTest::addColumn<QString>("entry");
-    QTest::addColumn<std::uint32_t>("word");
-    QTest::newRow("low byte set, no pair equal") << "255" << 255U;
-    QTest::newRow("empty entry reads as zero") << "" << 0U;
-    QTest::newRow("one above the low byte") << "256" << 256U;
-    QTest::newRow("outer digits set, every pair equal") << "32769" << 32769U;
-}
-
-// Manual mode: each click announces the three captions as they now read, in
-// reading order, once; the next click announces them again although they
-// have not changed. The focus stays where the user left it.
+// Manual mode: each click announces the word it shows, once; the next click
+// announces it again although nothing has changed. The focus stays where
+// the user left it. (What each entry shows and how it is worded is the
+// cycle's, tested in click_cycle_test.)
 void Form1AnnouncementTest::each_cycle_is_announced() {
-    QFETCH(QString, entry);
-    QFETCH(std::uint32_t, word);
-    const Captions expected = captions_of(word);
-
-    choose_manual_with(entry);
+    choose_manual_with(QStringLiteral("255"));
     QWidget* focus_before = QApplication::focusWidget();
-    recorded().clear();
+    recorded_updates().clear();
 
     click_blank();
-    QCOMPARE(captions(), expected);
-    QCOMPARE(announcements(), QList<Captions>{expected});
+    QCOMPARE(captions(), captions_of(255));
+    QCOMPARE(announcements(), QStringList{announcement_of(255)});
 
     click_blank();
-    QCOMPARE(announcements(), (QList<Captions>{expected, expected}));
+    QCOMPARE(announcements(), QStringList(2, announcement_of(255)));
     QCOMPARE(QApplication::focusWidget(), focus_before);
 }
 
 void Form1AnnouncementTest::random_cycles_announce_what_they_show() {
-    QList<Captions> shown;
+    QStringList expected;
     for (int i = 0; i < 5; ++i) {
         click_blank();
-        const Captions now = captions();
-        QVERIFY(now.input.startsWith(QString::fromUtf8(coincidenze::word_model::input_prefix)));
-        shown << now;
+        const std::optional<std::uint32_t> word =
+            coincidenze::word_model::word_shown(captions().input.toStdString());
+        QVERIFY2(word.has_value(), qPrintable(captions().input));
+        expected << announcement_of(*word);
     }
-    QCOMPARE(announcements(), shown);
+    QCOMPARE(announcements(), expected);
 }
 
 void Form1AnnouncementTest::every_quick_click_runs_a_cycle_data() {
@@ -190,10 +144,10 @@ void Form1AnnouncementTest::every_quick_click_runs_a_cycle() {
     QFETCH(int, gap_ms);
     QFETCH(int, cycles);
     choose_manual_with(QStringLiteral("255"));
-    recorded().clear();
+    recorded_updates().clear();
 
     quick_clicks(*m_form, pattern, static_cast<ulong>(gap_ms));
-    QCOMPARE(announcements(), QList<Captions>(cycles, captions_of(255)));
+    QCOMPARE(announcements(), QStringList(cycles, announcement_of(255)));
 }
 
 // The warning speaks for itself (an alert); the captions, unchanged, are
@@ -202,15 +156,17 @@ void Form1AnnouncementTest::refusal_announces_only_its_warning() {
     choose_manual_with(QStringLiteral("255"));
     click_blank();
     choose_manual_with(QStringLiteral("65536"));
-    recorded().clear();
+    recorded_updates().clear();
 
     click_blank();
     QMessageBox* box = m_form->refusal_message();
     QVERIFY(box != nullptr);
     QVERIFY(announcements().isEmpty());
-    QVERIFY(std::any_of(recorded().begin(), recorded().end(), [](const Update& update) {
-        return update.type == QAccessible::ObjectShow && update.role == QAccessible::AlertMessage;
-    }));
+    QVERIFY(std::any_of(recorded_updates().begin(), recorded_updates().end(),
+                        [](const AccessibilityUpdate& update) {
+                            return update.type == QAccessible::ObjectShow &&
+                                   update.role == QAccessible::AlertMessage;
+                        }));
 
     QTest::keyClick(box, Qt::Key_Escape);
     QTRY_VERIFY(m_form->refusal_message() == nullptr);
@@ -227,7 +183,7 @@ void Form1AnnouncementTest::clicks_on_controls_announce_nothing_data() {
 void Form1AnnouncementTest::clicks_on_controls_announce_nothing() {
     QFETCH(QString, control);
     choose_manual_with(QStringLiteral("255"));
-    recorded().clear();
+    recorded_updates().clear();
 
     click_control(control);
     QVERIFY(announcements().isEmpty());
@@ -266,7 +222,10 @@ void Form1AnnouncementTest::announcer_is_never_hit_nor_seen() {
     // A click where the announcer would sit if it were shown still counts as
     // a click on a blank area.
     click_at(announcer_default_corner);
-    QCOMPARE(announcements(), QList<Captions>{captions()});
+    const std::optional<std::uint32_t> word =
+        coincidenze::word_model::word_shown(captions().input.toStdString());
+    QVERIFY2(word.has_value(), qPrintable(captions().input));
+    QCOMPARE(announcements(), QStringList{announcement_of(*word)});
 }
 
 std::unique_ptr<QObject> coincidenze::testing_support::make_window_test(

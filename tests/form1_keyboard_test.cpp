@@ -20,34 +20,12 @@
 #include "tests/support/form1_support.hpp"
 #include "tests/support/window_test.hpp"
 #include "tests/support/word_model.hpp"
-#include "window/cycle_announcer.hpp"
 #include "window/form1.hpp"
 
 using coincidenze::Form1;
 using namespace coincidenze::testing_support;
 
 namespace {
-
-QStringList& announced() {
-    static QStringList names;
-    return names;
-}
-
-// Keeps the name of every notification reported showing: one per cycle.
-void record(QAccessibleEvent* event) {
-    if (event->type() != QAccessible::ObjectShow) {
-        return;
-    }
-    QAccessibleInterface* iface = event->accessibleInterface();
-    if (iface != nullptr && iface->role() == QAccessible::Notification) {
-        announced() << iface->text(QAccessible::Name);
-    }
-}
-
-[[nodiscard]] QString announcement_of(const Captions& shown) {
-    return QStringList{shown.count, shown.row, shown.input}.join(
-        coincidenze::CycleAnnouncer::line_separator);
-}
 
 // A key as the platform hands it over, to whatever has the focus in the
 // window (the window itself when nothing has); `repeat` marks a held key's
@@ -86,12 +64,12 @@ class Form1KeyboardTest : public WindowTest {
 };
 
 void Form1KeyboardTest::initTestCase() {
-    receive_accessibility_updates(record);
+    receive_accessibility_updates();
 }
 
 void Form1KeyboardTest::init() {
     WindowTest::init();
-    announced().clear();
+    recorded_updates().clear();
 }
 
 void Form1KeyboardTest::prepare(const QString& mode, const QString& focus) const {
@@ -105,7 +83,7 @@ void Form1KeyboardTest::prepare(const QString& mode, const QString& focus) const
     } else if (QWidget* focused = QApplication::focusWidget()) {
         focused->clearFocus();
     }
-    announced().clear();
+    recorded_updates().clear();
 }
 
 void Form1KeyboardTest::enter_runs_one_cycle_data() {
@@ -149,7 +127,7 @@ void Form1KeyboardTest::enter_runs_one_cycle() {
         QVERIFY(*word <= 65534U);
     }
     QCOMPARE(shown, captions_of(*word));
-    QCOMPARE(announced(), QStringList{announcement_of(shown)});
+    QCOMPARE(announcements(), QStringList{announcement_of(*word)});
     QCOMPARE(QApplication::focusWidget(), focus_before);
     QVERIFY(m_form->refusal_message() == nullptr);
 }
@@ -178,7 +156,7 @@ void Form1KeyboardTest::other_enters_run_nothing() {
     }
     send_key(QEvent::KeyRelease, Qt::Key_Return, Qt::KeyboardModifiers(modifiers), false);
     QCOMPARE(captions(), before);
-    QCOMPARE(announced(), QStringList());
+    QCOMPARE(announcements(), QStringList());
     QVERIFY(m_form->refusal_message() == nullptr);
 }
 
@@ -188,18 +166,25 @@ void Form1KeyboardTest::other_enters_run_nothing() {
 void Form1KeyboardTest::enter_refuses_as_a_click_does() {
     choose_manual_with(QStringLiteral("65536"));
     const Captions before = captions();
-    announced().clear();
+    recorded_updates().clear();
     QTest::keyClick(m_form->windowHandle(), Qt::Key_Return);
     QMessageBox* box = m_form->refusal_message();
     QVERIFY(box != nullptr);
-    QCOMPARE(box->text(), QStringLiteral("Y deve essere un numero intero da 0 a 65535."));
+    const QString warned = box->text();
     QCOMPARE(captions(), before);
-    QCOMPARE(announced(), QStringList());
+    QCOMPARE(announcements(), QStringList());
     QTest::keyClick(box, Qt::Key_Escape);
     QTRY_VERIFY(m_form->refusal_message() == nullptr);
     auto* text1 = find<QLineEdit>(u"Text1");
     QTRY_COMPARE(QApplication::focusWidget(), text1);
     QCOMPARE(text1->selectedText(), QStringLiteral("65536"));
+
+    // The same entry clicked: the same warning.
+    click_blank();
+    QVERIFY(m_form->refusal_message() != nullptr);
+    QCOMPARE(m_form->refusal_message()->text(), warned);
+    QTest::keyClick(m_form->refusal_message(), Qt::Key_Escape);
+    QTRY_VERIFY(m_form->refusal_message() == nullptr);
 }
 
 // The Enter that closes the warning: its press closes it; its release and a
@@ -221,7 +206,7 @@ void Form1KeyboardTest::enter_that_closes_the_refusal_runs_no_cycle() {
     send_key(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, false);
     QCoreApplication::processEvents();
     QVERIFY(m_form->refusal_message() == nullptr);
-    QCOMPARE(announced(), QStringList());
+    QCOMPARE(announcements(), QStringList());
     QCOMPARE(find<QLineEdit>(u"Text1")->selectedText(), QStringLiteral("-1"));
 
     QTest::keyClick(m_form->windowHandle(), Qt::Key_Return);

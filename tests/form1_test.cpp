@@ -116,47 +116,20 @@ void Form1Test::manual_entries_data() {
     QTest::addColumn<QString>("hint");
     const QString plain_digits = QStringLiteral("si scrive 1000 e non 1.000");
 
-    QTest::newRow("empty-is-zero") << QString() << true << 0 << QString();
+    // What each entry gives is the cycle's (click_cycle_test); these rows
+    // hold what the window alone does: the text typed, ASCII or not, handed
+    // over as it stands, and each kind of warning shown.
     QTest::newRow("whole") << QStringLiteral("255") << true << 255 << QString();
-    QTest::newRow("leading-blanks") << QStringLiteral("  255") << true << 255 << QString();
-    QTest::newRow("letters-are-zero") << QStringLiteral("abc") << true << 0 << QString();
-    QTest::newRow("trailing-letters") << QStringLiteral("12abc") << true << 12 << QString();
-    QTest::newRow("largest-word") << QStringLiteral("65535") << true << 65535 << QString();
-    QTest::newRow("top-and-bottom") << QStringLiteral("32769") << true << 32769 << QString();
-    QTest::newRow("exponent") << QStringLiteral("1e3") << true << 1000 << QString();
-    QTest::newRow("plus-sign") << QStringLiteral("+7") << true << 7 << QString();
-    QTest::newRow("negative-zero") << QStringLiteral("-0") << true << 0 << QString();
-    QTest::newRow("whole-written-as-fraction") << QStringLiteral("8.0") << true << 8 << QString();
     QTest::newRow("non-ascii-after-number")
         << QString::fromUtf8("42\u00e8") << true << 42 << QString();
     QTest::newRow("fullwidth-digits")
         << QString::fromUtf8("\uff11\uff12") << true << 12 << QString();
-    QTest::newRow("arabic-indic-digits")
-        << QString::fromUtf8("\u0662\u0665\u0665") << true << 255 << QString();
-    QTest::newRow("devanagari-digits")
-        << QString::fromUtf8("\u0966\u096c\u096b\u096b\u0969\u096b") << true << 65535 << QString();
     QTest::newRow("ideographic-space-before-digits")
         << QString::fromUtf8("\u3000\uff17") << true << 7 << QString();
     QTest::newRow("negative") << QStringLiteral("-1") << false << 0 << QString();
-    QTest::newRow("above-word") << QStringLiteral("65536") << false << 0 << QString();
-    QTest::newRow("fraction") << QStringLiteral("255.5") << false << 0 << QString();
-    QTest::newRow("small-fraction") << QStringLiteral("0.5") << false << 0 << QString();
-    QTest::newRow("overflow") << QStringLiteral("1e999") << false << 0 << QString();
-    QTest::newRow("negative-overflow") << QStringLiteral("-1e999") << false << 0 << QString();
-    QTest::newRow("huge") << QStringLiteral("1e300") << false << 0 << QString();
-    QTest::newRow("italian-decimal-comma") << QStringLiteral("2,5") << false << 0 << plain_digits;
     QTest::newRow("italian-thousand") << QStringLiteral("1.000") << false << 0 << plain_digits;
-    QTest::newRow("italian-largest-word") << QStringLiteral("65.535") << false << 0 << plain_digits;
-    QTest::newRow("english-thousand") << QStringLiteral("1,000") << false << 0 << plain_digits;
-    QTest::newRow("blank-thousand") << QStringLiteral("1 000") << false << 0 << plain_digits;
     QTest::newRow("no-break-space-thousand")
         << QString::fromUtf8("1\u00a0000") << false << 0 << plain_digits;
-    QTest::newRow("narrow-no-break-space-thousand")
-        << QString::fromUtf8("65\u202f535") << false << 0 << plain_digits;
-    QTest::newRow("swiss-thousand") << QStringLiteral("1'000") << false << 0 << plain_digits;
-    QTest::newRow("fullwidth-decimal-comma")
-        << QString::fromUtf8("\uff12\uff0c\uff15") << false << 0 << plain_digits;
-    QTest::newRow("comma-before-digits") << QStringLiteral(",5") << false << 0 << plain_digits;
 }
 
 void Form1Test::manual_entries() {

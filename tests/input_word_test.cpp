@@ -30,7 +30,6 @@ TEST_P(ManualReading, ReadsLeadingNumber) {
     EXPECT_FALSE(std::isnan(y));
     EXPECT_EQ(y, c.expected);
     EXPECT_EQ(std::signbit(y), std::signbit(c.expected));
-    EXPECT_EQ(choose_input_word(InputMode::Manual, c.text), y);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -256,7 +255,7 @@ TEST(RandomWord, QuickDrawsAreNewDrawsOnACoarseClock) {
 
 TEST(RandomWord, DrawFromClockIsAWord) {
     for (int i = 0; i < 1000; ++i) {
-        const double y = choose_input_word(InputMode::Random, "123");
+        const double y = draw_random_word();
         ASSERT_TRUE(is_acceptable_manual_word(y));
         ASSERT_LE(y, 65534.0);
     }

@@ -20,9 +20,10 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <variant>
 
+#include "analysis/click_cycle.hpp"
 #include "analysis/entry_reading.hpp"
-#include "analysis/input_word.hpp"
 #include "analysis/word_analysis.hpp"
 #include "layout/form1_layout.hpp"
 #include "web/page_ids.hpp"
@@ -276,20 +277,6 @@ Events& events() {
     return state;
 }
 
-// One message for the three captions, in words a screen reader speaks at
-// its usual punctuation level, which drops the captions' degree sign, "="
-// and the bar between the bytes: the count, the sixteen digits one by one
-// with a pause between the bytes, then Y.
-[[nodiscard]] std::string announcement(const WordAnalysis& analysis) {
-    std::string digits;
-    for (std::size_t k = digit_count; k-- > 0;) {
-        digits += std::to_string(static_cast<int>(analysis.digits.at(k)));
-        digits += k == mirror_pair_count ? ", " : (k == 0 ? "" : " ");
-    }
-    return std::to_string(analysis.coincidences) + " coincidenze. Cifre " + digits + ". Y " +
-           analysis.input_text.substr(input_prefix.size()) + ".";
-}
-
 // Each cycle's message is new text in an empty live region, the other one
 // emptied: a screen reader hears every cycle once, also one whose message
 // repeats the last, where rewriting one region with the same text would
@@ -308,28 +295,23 @@ void announce(const std::string& message) {
 }  // namespace
 
 void form_Click() {
-    double y = 0.0;
-    if (manual_mode_chosen()) {
-        const ManualEntry entry = read_manual_entry(text1_value());
-        if (entry.refusal) {
-            open_refusal(*entry.refusal, {});
-            return;
-        }
-        y = entry.y;
-    } else {
-        // Reseeded from the clock for every draw. Browsers round their
-        // clocks (emscripten's system clock is Date.now(), whole
-        // milliseconds), so quick clicks often read the same time; the draw
-        // then takes the seed after the last one, and two draws coincide
-        // only by chance, one in 65535.
-        y = draw_random_word();
+    // In random mode the draw reseeds from the clock every time. Browsers
+    // round their clocks (emscripten's system clock is Date.now(), whole
+    // milliseconds), so quick clicks often read the same time; the draw then
+    // takes the seed after the last one, and two draws coincide only by
+    // chance, one in 65535.
+    const InputMode mode = manual_mode_chosen() ? InputMode::Manual : InputMode::Random;
+    const CycleResult result = click_cycle(mode, text1_value());
+    if (const auto* refusal = std::get_if<Refusal>(&result)) {
+        open_refusal(*refusal, {});
+        return;
     }
-    const WordAnalysis analysis = analyse_word(y);
+    const CycleShown& shown = std::get<CycleShown>(result);
     // The three captions, as the layout table names their labels.
-    set_text(id(form1_controls[count_caption_row].name), analysis.count_text);
-    set_text(id(form1_controls[row_caption_row].name), analysis.row_text);
-    set_text(id(form1_controls[input_caption_row].name), analysis.input_text);
-    announce(announcement(analysis));
+    set_text(id(form1_controls[count_caption_row].name), shown.analysis.count_text);
+    set_text(id(form1_controls[row_caption_row].name), shown.analysis.row_text);
+    set_text(id(form1_controls[input_caption_row].name), shown.analysis.input_text);
+    announce(shown.announcement);
 }
 
 }  // namespace coincidenze

@@ -39,10 +39,10 @@ CycleAnnouncer::CycleAnnouncer(QWidget* parent) : QWidget(after_installing_facto
     hide();
 }
 
-void CycleAnnouncer::announce(const QStringList& lines) {
+void CycleAnnouncer::announce(const QString& message) {
     // The name change goes out first, so a reader that caches names has the
     // new one when it handles the showing.
-    setAccessibleName(lines.join(line_separator));
+    setAccessibleName(message);
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 
 namespace coincidenze {
@@ -21,14 +20,10 @@ class CycleAnnouncer final : public QWidget {
   public:
     explicit CycleAnnouncer(QWidget* parent);
 
-    // Reports `lines` to assistive technology, one message, in their order.
-    // A repeat of the previous message is reported again.
-    void announce(const QStringList& lines);
-
-    // What joins the lines of one message: a sentence break, which speech
-    // synthesizers pause at. (Not a line break: speech-dispatcher's output
-    // modules now and then refuse a message that spans several lines.)
-    static constexpr QLatin1String line_separator{". "};
+    // Reports `message` (a cycle's announcement, see cycle_announcement) to
+    // assistive technology. A repeat of the previous message is reported
+    // again.
+    void announce(const QString& message);
 };
 
 }  // namespace coincidenze

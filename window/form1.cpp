@@ -20,9 +20,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <string>
+#include <variant>
 
+#include "analysis/click_cycle.hpp"
 #include "analysis/entry_reading.hpp"
-#include "analysis/input_word.hpp"
 #include "analysis/word_analysis.hpp"
 #include "layout/text_contrast.hpp"
 #include "window/cycle_announcer.hpp"
@@ -278,26 +279,19 @@ void Form1::form_load() {
 }
 
 void Form1::form_Click() {
-    double y = 0.0;
-    if (m_option2->isChecked()) {
-        const ManualEntry entry = read_manual_entry(m_text1->text().toStdString());
-        if (entry.refusal) {
-            refuse_manual_entry(*entry.refusal);
-            return;
-        }
-        y = entry.y;
-    } else {
-        y = draw_random_word();
+    const InputMode mode = m_option2->isChecked() ? InputMode::Manual : InputMode::Random;
+    const CycleResult result = click_cycle(mode, m_text1->text().toStdString());
+    if (const auto* refusal = std::get_if<Refusal>(&result)) {
+        refuse_manual_entry(*refusal);
+        return;
     }
-    const WordAnalysis analysis = analyse_word(y);
-    set_caption(count_caption_row, QString::fromUtf8(analysis.count_text));
-    set_caption(row_caption_row, QString::fromUtf8(analysis.row_text));
-    set_caption(input_caption_row, QString::fromUtf8(analysis.input_text));
+    const CycleShown& shown = std::get<CycleShown>(result);
+    set_caption(count_caption_row, QString::fromUtf8(shown.analysis.count_text));
+    set_caption(row_caption_row, QString::fromUtf8(shown.analysis.row_text));
+    set_caption(input_caption_row, QString::fromUtf8(shown.analysis.input_text));
     // Once for the three captions: a grown caption may reach past the layout.
     fit_layout_area();
-    m_announcer->announce({control<QLabel>(m_controls, count_caption_row)->text(),
-                           control<QLabel>(m_controls, row_caption_row)->text(),
-                           control<QLabel>(m_controls, input_caption_row)->text()});
+    m_announcer->announce(QString::fromUtf8(shown.announcement));
 }
 
 void Form1::set_caption(std::size_t row, const QString& text) {

@@ -39,13 +39,11 @@ class Form1 final : public QWidget {
     void form_load();
 
     // One click cycle, which a click on a blank point and Enter run (see
-    // keyPressEvent): choose Y, analyse it, write Label21, Label1 and Label4
-    // in that order, then tell screen readers the three new captions. Text1
-    // is read with the digits of every script as the digits they are. A
-    // manual entry that is not a whole number from 0 to 65535, or whose
-    // digits a point, comma, apostrophe or blank parts (1.000, 2,5), changes
-    // no caption and announces nothing; a warning says so and how to write
-    // it, and hands Text1 back, selected.
+    // keyPressEvent): hands the mode and Text1's text to click_cycle, then
+    // writes the three captions it returns into their labels (the layout
+    // table's caption rows) in order and gives screen readers its
+    // announcement. A refused entry changes no caption and announces
+    // nothing; a warning gives the refusal and hands Text1 back, selected.
     void form_Click();
 
     // The warning about a refused manual entry, or about a text too long for

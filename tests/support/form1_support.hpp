@@ -113,6 +113,11 @@ struct Captions {
             QString::fromStdString(word_model::input_text_of(word))};
 }
 
+// What a cycle on `word` must announce, from the independent model.
+[[nodiscard]] inline QString announcement_of(std::uint32_t word) {
+    return QString::fromStdString(word_model::announcement_of(word));
+}
+
 // QCOMPARE prints captions that differ through this.
 [[nodiscard]] inline char* toString(const Captions& c) {
     return QTest::toString(QStringLiteral("{%1 | %2 | %3}").arg(c.count, c.row, c.input));

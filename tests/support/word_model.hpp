@@ -64,6 +64,23 @@ using Digits = std::array<int, 16>;
     return std::string(input_prefix) + std::to_string(word);
 }
 
+// What a screen reader is told of a cycle on `word`, in words that survive
+// its usual punctuation level: the count and the noun (singular for one),
+// the sixteen digits d15 first, spaced, with a comma between the bytes, and
+// "Y uguale" and the word; the three parts end in full stops but the last.
+[[nodiscard]] inline std::string announcement_of(std::uint32_t word) {
+    const int count = coincidences_of(word);
+    std::string said = std::to_string(count) + (count == 1 ? " coincidenza. " : " coincidenze. ");
+    const Digits digits = digits_of(word);
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0) {
+            said += (i == 8) ? ", " : " ";
+        }
+        said += static_cast<char>('0' + digits.at(i));
+    }
+    return said + ". Y uguale " + std::to_string(word);
+}
+
 // The digits a row shows, or nullopt unless it is sixteen 0/1 digits with
 // two blanks inside each byte and " | " between the bytes.
 [[nodiscard]] inline std::optional<Digits> digits_shown(std::string_view row) {

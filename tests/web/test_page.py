@@ -280,10 +280,7 @@ class ManualEntries(PageCase):
         self.mouse_clicks(1)
         time.sleep(0.1)
         announced = self.js("return window.announced")
-        self.assertEqual(len(announced), 1, announced)
-        # The words themselves: test_accessibility.Announcements.
-        self.assertIn(str(word_model.coincidences_of(255)), announced[0])
-        self.assertTrue(announced[0].rstrip(". ").endswith("255"), announced[0])
+        self.assertEqual(announced, [word_model.announcement_of(255)])
         live = self.js("const a = document.getElementById('announcer');"
                        "return [a.getAttribute('role'), a.getAttribute('aria-live')]")
         self.assertIn(live, (["status", None], [None, "polite"], ["status", "polite"]))

@@ -34,6 +34,16 @@ def captions_of(word):
     return (COUNT_PREFIX + str(coincidences_of(word)), row_of(word), INPUT_PREFIX + str(word))
 
 
+def announcement_of(word):
+    """What a screen reader is told of a cycle on `word`, in words that
+    survive its usual punctuation level: the count and the noun (singular for
+    one), the digits spaced with a comma between the bytes, then Y."""
+    count = coincidences_of(word)
+    digits = digits_of(word)
+    return (f"{count} {'coincidenza' if count == 1 else 'coincidenze'}. "
+            f"{' '.join(digits[:8])}, {' '.join(digits[8:])}. Y uguale {word}")
+
+
 def word_shown(captions):
     """The word that three captions show, if they agree with one another and
     with the model; else None."""
