@@ -65,7 +65,7 @@ start_chromium() {
         --no-default-browser-check --disable-background-networking \
         --disable-component-update --password-store=basic --disable-gpu \
         --disable-features=Translate --force-renderer-accessibility \
-        --window-size=1200,900 "$url" \
+        --window-size=1200,900 about:blank \
         >"$1.log" 2>&1 &
     browser_pid=$!
 }
@@ -87,9 +87,13 @@ user_pref("startup.homepage_welcome_url", "");
 user_pref("browser.startup.firstrunSkipsHomepage", true);
 EOF
     GNOME_ACCESSIBILITY=1 firefox-esr --no-remote --profile "$1" --width 1200 --height 900 \
-        "$url" >"$1.log" 2>&1 &
+        about:blank >"$1.log" 2>&1 &
     browser_pid=$!
 }
+browser_window() {
+    xdotool search --onlyvisible --pid "$browser_pid" 2>/dev/null | tail -n 1
+}
+browser_window_found() { [[ -n "$(browser_window)" ]]; }
 browser_shows_page() {
     local window
     for window in $(xdotool search --onlyvisible --pid "$browser_pid" 2>/dev/null); do
@@ -190,7 +194,22 @@ check_page() {
     esac
     echo "######## $run"
     "start_$browser" "$work/$browser-$language"
+    # The page is opened from the address bar of a browser already shown
+    # and active, as a user opens it: Orca reads a page on loading only in
+    # the active window, and a browser opened straight onto the page races
+    # its window's activation against the page's load.
+    wait_until 120 browser_window_found || {
+        fail_point "no browser window"
+        stop_browser
+        return
+    }
+    xdotool windowactivate --sync "$(browser_window)" || true
+    orca_spoken "$browser shown, empty" 2
+    key ctrl+l
+    type_text "$url"
+    orca_spoken "the address typed"
     local before="$orca_spoken_lines"
+    key Return
     # Loaded once the window shows the page's title and Orca says so, in its
     # own words. A cold browser on a busy machine may take a minute.
     wait_until 120 browser_shows_page || {
@@ -260,7 +279,9 @@ check_page() {
     matches 'Y \(manuale\)' "$closing" || fail_point "Escape: the box not spoken"
     matches '(^|[^0-9])65536([^0-9]|$)' "$closing" || fail_point "Escape: the whole entry not spoken"
     echo "   the page's part: ${#closing} characters"
-    ((${#closing} <= 120)) || fail_point "Escape: ${#closing} characters spoken, more than 120"
+    # About 120 characters: the box, its entry and its description, which
+    # Orca's Italian names for the role and the landmark make a little longer.
+    ((${#closing} <= 130)) || fail_point "Escape: ${#closing} characters spoken, more than 130"
     ! matches "coincidenz|$entry|cifre" "$closing" ||
         fail_point "Escape: earlier results or the description spoken again"
 
