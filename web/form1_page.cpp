@@ -280,7 +280,9 @@ Events& events() {
 // Each cycle's message is new text in an empty live region, the other one
 // emptied: a screen reader hears every cycle once, also one whose message
 // repeats the last, where rewriting one region with the same text would
-// change nothing it hears.
+// change nothing it hears. The second region's copy ends in a full stop,
+// which no one hears: a screen reader that drops a message equal to the one
+// before it (Orca does, whatever the region) still has a new one.
 void announce(const std::string& message) {
     Events& state = events();
     const std::string_view to =
@@ -288,7 +290,7 @@ void announce(const std::string& message) {
     const std::string_view from =
         state.to_other_announcer ? page_ids::announcer : page_ids::other_announcer;
     set_text(id(from), "");
-    set_text(id(to), message);
+    set_text(id(to), state.to_other_announcer ? message + "." : message);
     state.to_other_announcer = !state.to_other_announcer;
 }
 

@@ -412,17 +412,19 @@ static_assert(reading_order_keeps_tab_order());
     for (const std::string_view id : {page_ids::announcer, page_ids::other_announcer}) {
         html += "<div id=\"" + std::string(id) + "\" class=\"offscreen\" role=\"status\"></div>\n";
     }
-    // A refused entry: its title and message are the reading's. An alert
-    // dialog, which screen readers read whole when it opens, as the
-    // desktop's warning; its form only closes it and is no region of its
-    // own.
-    html += "<dialog id=\"" + std::string(page_ids::refusal) +
-            "\" role=\"alertdialog\" aria-labelledby=\"" + std::string(page_ids::refusal_title) +
-            "\" aria-describedby=\"" + std::string(page_ids::refusal_message) + "\"><h2 id=\"" +
+    // A refused entry: its title and message are the reading's. The focus
+    // opens on OK, which carries both as its description: that is the one
+    // thing every screen reader says of a dialog whose button takes the
+    // focus (an alert role, or the dialog's own name and description, are
+    // read again on top of it by some browsers and not at all by others).
+    // Its form only closes it and is no region of its own.
+    html += "<dialog id=\"" + std::string(page_ids::refusal) + "\"><h2 id=\"" +
             std::string(page_ids::refusal_title) + "\"></h2><p id=\"" +
             std::string(page_ids::refusal_message) +
-            "\"></p><form method=\"dialog\" role=\"none\"><button autofocus>OK</button></form>"
-            "</dialog>\n";
+            "\"></p><form method=\"dialog\" role=\"none\"><button autofocus "
+            "aria-describedby=\"" +
+            std::string(page_ids::refusal_title) + " " + std::string(page_ids::refusal_message) +
+            "\">OK</button></form></dialog>\n";
     return html;
 }
 

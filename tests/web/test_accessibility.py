@@ -114,16 +114,28 @@ class Names(PageCase):
                 self.assertEqual([self.value(g, "name") for g in groups],
                                  [self.table["group_purpose"]])
 
-    def test_the_refusal_is_an_alert_dialog_with_its_title_and_message_and_no_form(self):
+    def test_the_refusal_s_focused_button_carries_its_title_and_message_once_and_no_form(self):
         self.choose_manual()
         self.type_entry("1.000")
         self.mouse_clicks(1)
         self.assertTrue(self.refusal_open())
         dialog, _ = self.ax_node("refusal")
-        self.assertEqual(self.value(dialog, "role"), "alertdialog")
-        self.assertEqual(self.value(dialog, "name"), word_model.REFUSAL_TITLE)
-        self.assertEqual(self.value(dialog, "description"), self.text("refusal-message"))
-        self.assertIn("65535", self.value(dialog, "description"))
+        self.assertEqual(self.value(dialog, "role"), "dialog")
+        # Said once, by the button that has the focus; the dialog itself
+        # says nothing a screen reader would read a second time.
+        self.assertFalse(self.value(dialog, "name"))
+        self.assertFalse(self.value(dialog, "description"))
+        self.assertEqual(self.js("return document.activeElement.textContent"), "OK")
+        root = self.cdp("DOM.getDocument", {"depth": 0})["root"]["nodeId"]
+        button = self.cdp("DOM.querySelector", {"nodeId": root, "selector": "#refusal button"})
+        backend = self.cdp("DOM.describeNode", {"nodeId": button["nodeId"]})["node"]["backendNodeId"]
+        focused = next(n for n in self.cdp("Accessibility.getPartialAXTree",
+                                           {"backendNodeId": backend})["nodes"]
+                       if n.get("backendDOMNodeId") == backend)
+        description = self.value(focused, "description")
+        self.assertTrue(description.startswith(word_model.REFUSAL_TITLE), description)
+        self.assertEqual(description.count(word_model.REFUSAL_TITLE), 1, description)
+        self.assertIn("65535", description)
         inside = self.cdp("Accessibility.getFullAXTree")["nodes"]
         roles = {self.value(n, "role") for n in inside if not n.get("ignored")}
         self.assertNotIn("form", roles)
