@@ -206,6 +206,15 @@ class Updates(PageCase):
         if not self.js("return navigator.serviceWorker.controller !== null"):
             self.open_page()
 
+    def new_worker_in_control(self):
+        return self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "navigator.serviceWorker.getRegistration().then((r) => {"
+            "  const controller = navigator.serviceWorker.controller;"
+            "  done(r.installing === null && r.waiting === null && r.active !== null"
+            "       && r.active.state === 'activated' && controller === r.active);"
+            "});")
+
     def assert_version_2_alone(self):
         self.assertEqual(self.driver.title, VERSION_2_TITLE)
         self.assertEqual(self.module_files(), files_named(self.version_2))
@@ -229,6 +238,10 @@ class Updates(PageCase):
             "const done = arguments[arguments.length - 1];"
             "navigator.serviceWorker.getRegistration().then((r) => r.update()).then(() => done());")
         WebDriverWait(self.driver, 20).until(lambda d: self.versions_kept() == [version_2])
+        # Version 1's cache goes early in the new worker's activation; the
+        # network goes only once that worker is activated and controls the
+        # page, as a user's browser eventually has it.
+        WebDriverWait(self.driver, 20).until(lambda d: self.new_worker_in_control())
         self.server.stop()
         try:
             self.open_page()
