@@ -65,7 +65,7 @@ class EarlyInput(PageCase):
         pass  # each test opens the page itself and acts before it is ready
 
     def open_unready(self):
-        self.driver.get(self.server.url)
+        self.open_parsed()
         self.assertFalse(self.is_ready())
         # Listening now, before the module: every cycle, also the kept ones.
         self.count_cycles()
