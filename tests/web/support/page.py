@@ -29,6 +29,7 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions import interaction
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.pointer_input import PointerInput
+from selenium.common.exceptions import JavascriptException, NoSuchFrameException
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 from selenium.webdriver.webkitgtk.options import Options as WebKitOptions
@@ -192,7 +193,12 @@ class Browser:
         self.processes.append(driver)
         wait_for_port(port, "WebKitWebDriver", driver)
         options = WebKitOptions()
-        options.page_load_strategy = self.page_load_strategy
+        # WebKitWebDriver's "eager" can miss the parsed document it waits
+        # for: a command after the load then hangs until the page-load
+        # timeout, though the page is long up. So it waits for nothing, and
+        # PageCase.open_parsed waits for the parse itself.
+        options.page_load_strategy = ("none" if self.page_load_strategy == "eager"
+                                      else self.page_load_strategy)
         options.binary_location = MINIBROWSER
         for flag in ["--automation", *extra_flags]:
             options.add_argument(flag)
@@ -249,7 +255,8 @@ class PageCase(unittest.TestCase):
     # Chromium's command-line flags, for a class that needs some.
     flags = ()
     # When driver.get returns: "normal" once the page has loaded, "eager"
-    # once its document is parsed, for tests that act while it loads.
+    # once its document is parsed, for tests that act while it loads (they
+    # open it with open_parsed, which holds in WebKit too).
     page_load_strategy = "normal"
 
     @classmethod
@@ -289,6 +296,18 @@ class PageCase(unittest.TestCase):
     def open_page(self):
         self.driver.get(self.server.url)
         self.wait_ready()
+
+    def open_parsed(self):
+        """Opens the page and returns once its document is parsed, as the
+        "eager" strategy promises, in every engine: the old document marked
+        first, so that a driver that waits for nothing cannot take it, or a
+        half-made switch between the two, for the new one."""
+        self.js("window.coincidenzeLeft = true")
+        self.driver.get(self.server.url)
+        WebDriverWait(self.driver, 20, ignored_exceptions=(NoSuchFrameException,
+                                                           JavascriptException)).until(
+            lambda d: d.execute_script("return window.coincidenzeLeft === undefined"
+                                       " && document.readyState !== 'loading'"))
 
     def wait_ready(self):
         WebDriverWait(self.driver, 20).until(
