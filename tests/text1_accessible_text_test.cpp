@@ -403,7 +403,12 @@ void Text1AccessibleTextTest::character_boxes_match_the_drawn_text() {
     QLineEdit* box = text1();
     box->setAlignment(Qt::Alignment(alignment));
     if (whole_pixels) {
+        // A font with the entries' letters, whole-pixel advances and one
+        // line height: the package's own. (Wine hands the Windows build a
+        // mathematical font for the labels' family, whose Hebrew line stands
+        // two pixels lower than its digits' line.)
         QFont font = box->font();
+        font.setFamily(QString::fromUtf8(coincidenze::stand_in_label_font_family));
         font.setHintingPreference(QFont::PreferFullHinting);
         box->setFont(font);
     }
