@@ -24,8 +24,8 @@ LAUNCHER = "/usr/bin/orca"
 PROCESS_NAME = "orca-private"
 
 loader = importlib.machinery.SourceFileLoader("orca_launcher", LAUNCHER)
-spec = importlib.util.spec_from_loader("orca_launcher", loader)
-launcher = importlib.util.module_from_spec(spec)
+module_description = importlib.util.spec_from_loader("orca_launcher", loader)
+launcher = importlib.util.module_from_spec(module_description)
 loader.exec_module(launcher)
 
 # The launcher's parts this replaces; another Orca version may name them
