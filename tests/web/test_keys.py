@@ -62,11 +62,7 @@ class Enters(PageCase):
         for focus in ("body", "Text1"):
             for name, modifiers, expected in self.REAL:
                 with self.subTest(focus=focus, enter=name):
-                    self.open_page()
-                    if focus == "body":
-                        self.js("document.activeElement.blur()")
-                    else:
-                        self.element(focus).click()
+                    self.open_page_focused_on(focus)
                     self.count_cycles()
                     self.press_modified_enter(modifiers)
                     self.assertEqual(self.cycles(), expected)

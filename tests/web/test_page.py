@@ -391,11 +391,7 @@ class Keyboard(PageCase):
     def test_enter_runs_one_cycle_wherever_the_focus_is(self):
         for focus in ("body", "Text1", "Option1", "Option2"):
             with self.subTest(focus=focus):
-                self.open_page()
-                if focus == "body":
-                    self.js("document.activeElement.blur()")
-                else:
-                    self.element(focus).click()
+                self.open_page_focused_on(focus)
                 self.count_cycles()
                 self.keys(Keys.ENTER)
                 self.assertEqual(self.cycles(), 1)

@@ -297,6 +297,15 @@ class PageCase(unittest.TestCase):
         self.driver.get(self.server.url)
         self.wait_ready()
 
+    def open_page_focused_on(self, focus):
+        """The page opened afresh with the focus on the element `focus`, or
+        on no control at all for "body"."""
+        self.open_page()
+        if focus == "body":
+            self.js("document.activeElement.blur()")
+        else:
+            self.element(focus).click()
+
     def open_parsed(self):
         """Opens the page and returns once its document is parsed, as the
         "eager" strategy promises, in every engine: the old document marked
