@@ -3,11 +3,17 @@
 # installer and a portable .zip; prints the installer's path,
 # build/windows/coincidenze-VERSION-setup.exe, as the last line on standard
 # output (the build's log goes to standard error).
+# Usage: scripts/build-windows.sh [--cache-only]
+#   --cache-only  builds (or finds) the cached Qt and GoogleTest and stops
+#                 there, printing nothing: CI starts it early, in the
+#                 background, so that the long Qt build fills the time the
+#                 other steps spend waiting.
 #
 # Qt for Windows is not packaged in Debian, so the first run builds one: the
 # source of Debian's qt6-base, the very version the Linux build uses, cross-
 # compiled with MinGW-w64 as a small static Qt (Core, Gui, Widgets, Test; the
-# windows and offscreen platforms), with Debian's own moc, rcc and uic as its
+# windows and offscreen platforms; none of the widgets, formats and services
+# the program never uses), with Debian's own moc, rcc and uic as its
 # host tools. It goes into a cache folder named after the Qt version and a
 # hash of everything that shapes it (configure options, toolchain file,
 # compiler), so later runs reuse it and any change builds a new one. The
@@ -18,6 +24,13 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 log() { printf 'build-windows: %s\n' "$*" >&2; }
+
+cache_only=false
+case "${1-}" in
+    "") ;;
+    --cache-only) cache_only=true ;;
+    *) echo "usage: scripts/build-windows.sh [--cache-only]" >&2; exit 2 ;;
+esac
 
 # A build cut short leaves neither its sources nor a half-filled prefix that
 # could pass for a finished one (those lack .complete and are rebuilt).
@@ -44,6 +57,30 @@ qt_options=(
     -no-feature-direct2d -no-feature-directwrite -no-feature-tabletevent
     -qt-zlib -qt-libpng -no-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion
 )
+# What neither the program nor its tests use: about an eighth of the Qt
+# build's steps (873 of 984), most of them widgets. Kept on purpose: the
+# Fusion and Windows Vista styles (the desktops test sets both; Vista needs
+# animation), the item views that QMessageBox and QLineEdit's menu reach,
+# and named colours.
+qt_unused_features=(
+    # widgets and dialogs
+    mdiarea dockwidget mainwindow toolbar tabwidget tabbar calendarwidget datetimeedit dial
+    lcdnumber splitter toolbox fontcombobox fontdialog colordialog filedialog wizard
+    textbrowser keysequenceedit commandlinkbutton syntaxhighlighter statusbar statustip
+    whatsthis columnview undoview undostack undocommand undogroup graphicsview graphicseffect
+    gestures completer fscompleter style-stylesheet
+    # models
+    itemmodeltester transposeproxymodel concatenatetablesproxymodel stringlistmodel
+    identityproxymodel sortfilterproxymodel proxymodel
+    # documents, images and movies
+    pdf textodfwriter textmarkdownreader textmarkdownwriter movie gif ico imageformat_bmp
+    imageformat_ppm imageformat_xbm imageformat_xpm image_heuristic_mask picture
+    cborstreamwriter
+    # services of the system
+    sessionmanager systemtrayicon mimetype sharedmemory systemsemaphore filesystemwatcher
+    process
+)
+qt_options+=("${qt_unused_features[@]/#/-no-feature-}")
 # Debian keeps the host Qt's CMake packages in the multiarch folder, where a
 # search for Windows' packages does not look.
 host_cmake_dir="/usr/lib/$(dpkg-architecture -q DEB_HOST_MULTIARCH)/cmake"
@@ -159,6 +196,7 @@ cached_build() {
 
 cached_build "a static Qt $qt_version (about 11 minutes on a quiet 2-core machine)" "$qt_prefix" compile_qt
 cached_build "GoogleTest $gtest_version" "$gtest_prefix" compile_googletest
+$cache_only && exit 0
 
 # The windows preset reads the two prefixes from here.
 export COINCIDENZE_WINDOWS_PREFIX="$qt_prefix;$gtest_prefix"
