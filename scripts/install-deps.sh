@@ -24,7 +24,7 @@ declare -A groups=(
     [real-x]="@desktop dbus-x11 at-spi2-core python3-pyatspi"
     # the screen reader against the page, in both browsers it is checked in
     [page-screen-reader]="@screen-reader chromium firefox-esr"
-    [lint]="clang-format clang-tidy shellcheck"
+    [lint]="clang-format clang-tidy shellcheck pyflakes3"
     [fuzz]="clang libclang-rt-14-dev"
     # the start-up probes, timed and counted
     [bench]="@desktop hyperfine time valgrind python3 libbenchmark-dev"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Formatting and static checks over our own sources and scripts; exits
-# non-zero on any finding. Needs a configured default build for its compile commands.
+# Formatting and static checks over every language of the tree: clang-format
+# and clang-tidy (C++), shellcheck (shell), pyflakes (Python) and ESLint with
+# its recommended rules (the page's JavaScript); exits non-zero on any
+# finding. Configures and builds the default preset for its compile commands.
 set -euo pipefail
 # shellcheck source=scripts/lib/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
@@ -14,6 +16,26 @@ mapfile -t shell_scripts < <(git ls-files '*.sh' .ci/run debian/tests/window deb
 echo "lint: shellcheck on ${#shell_scripts[@]} scripts"
 # -x follows the files the scripts source, named from the repository root.
 shellcheck -x "${shell_scripts[@]}"
+
+mapfile -t python_files < <(git ls-files '*.py')
+echo "lint: pyflakes on ${#python_files[@]} Python files"
+pyflakes3 "${python_files[@]}"
+
+# ESLint as scripts/eslint/package-lock.json pins it, installed beside its
+# configuration (node_modules is ignored by git).
+command -v npm >/dev/null || bash scripts/install-deps.sh npm
+eslint_dir=scripts/eslint
+if ! cmp -s "$eslint_dir/package-lock.json" "$eslint_dir/node_modules/installed-lock.json"; then
+    npm ci --prefix "$eslint_dir" --ignore-scripts --no-audit --no-fund --silent
+    cp "$eslint_dir/package-lock.json" "$eslint_dir/node_modules/installed-lock.json"
+fi
+# The worker's template is JavaScript once its placeholders are filled.
+mkdir -p build/lint
+sed 's/@[A-Z_]*@/"placeholder"/g' web/sw.js.in >build/lint/sw.js
+mapfile -t scripts < <(git ls-files '*.js' '*.mjs')
+echo "lint: ESLint on ${#scripts[@]} scripts and the worker's template"
+"$eslint_dir/node_modules/.bin/eslint" --max-warnings 0 --config "$eslint_dir/eslint.config.mjs" \
+    "${scripts[@]}" build/lint/sw.js
 
 [[ -f build/default/compile_commands.json ]] || cmake --preset default >/dev/null
 # Generated Qt sources must exist before clang-tidy reads the includes.
