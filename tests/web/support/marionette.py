@@ -14,6 +14,7 @@ import contextlib
 import json
 import os
 import re
+import signal
 import socket
 import subprocess
 import threading
@@ -181,7 +182,10 @@ class Firefox:
         self.process = subprocess.Popen(
             [FIREFOX, "--marionette", "--headless", "--no-remote", "-remote-allow-system-access",
              "-profile", profile],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            # A process group of its own, which stop() ends whole: Firefox
+            # and the content, socket and fork-server processes it starts.
+            start_new_session=True)
         try:
             self.marionette = Marionette(self.marionette_port)
         except Exception:
@@ -208,16 +212,22 @@ class Firefox:
             self.marionette.command("Marionette:SetContext", {"value": "content"})
 
     def stop(self):
-        with contextlib.suppress(Exception):
-            self.marionette.command("Marionette:Quit", {"flags": ["eForceQuit"]})
+        # The profile is thrown away, so nothing needs an orderly quit, and
+        # Marionette:Quit is refused once the driver has ended its session:
+        # asked anyway, Firefox stayed up until a 20-second wait killed it,
+        # in every test class. A signal to the group ends it in a moment.
         self.marionette.close()
         self.httpd.shutdown()
         self.httpd.server_close()
-        try:
-            self.process.wait(20)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
+        # Its children outlive a SIGTERM for seconds; nothing of the group
+        # is wanted once Firefox itself has gone.
+        with contextlib.suppress(ProcessLookupError):
+            os.killpg(self.process.pid, signal.SIGTERM)
+        with contextlib.suppress(subprocess.TimeoutExpired):
             self.process.wait(10)
+        with contextlib.suppress(ProcessLookupError):
+            os.killpg(self.process.pid, signal.SIGKILL)
+        self.process.wait(10)
 
     def new_session(self, body):
         requested = body.get("capabilities", {}).get("alwaysMatch", {})
