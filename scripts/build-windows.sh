@@ -58,13 +58,14 @@ qt_options=(
     -qt-zlib -qt-libpng -no-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion
 )
 # What neither the program nor its tests use: about an eighth of the Qt
-# build's steps (873 of 984), most of them widgets. Kept on purpose: the
+# build's steps (879 of 984), most of them widgets. Kept on purpose: the
 # Fusion and Windows Vista styles (the desktops test sets both; Vista needs
 # animation), the item views that QMessageBox and QLineEdit's menu reach,
-# and named colours.
+# named colours, and the toolbar with the main window it needs, which Qt
+# 6.4's widgets/compat/removed_api.cpp includes whatever the features.
 qt_unused_features=(
     # widgets and dialogs
-    mdiarea dockwidget mainwindow toolbar tabwidget tabbar calendarwidget datetimeedit dial
+    mdiarea dockwidget tabwidget tabbar calendarwidget datetimeedit dial
     lcdnumber splitter toolbox fontcombobox fontdialog colordialog filedialog wizard
     textbrowser keysequenceedit commandlinkbutton syntaxhighlighter statusbar statustip
     whatsthis columnview undoview undostack undocommand undogroup graphicsview graphicseffect
