@@ -3,7 +3,7 @@
 # (xdotool), what offscreen tests cannot see:
 # - every click on a blank point is one cycle, however fast: single, double,
 #   triple and ten quick clicks, counted from the announcements the program
-#   sends on the accessibility bus;
+#   sends on the accessibility bus, each of which must be the one its Y gives;
 # - the window is destroyed from outside (xdotool windowclose): the program
 #   ends, with status 0;
 # - at 2x scale the window opens at its top-left corner: the left column's
@@ -88,6 +88,9 @@ for case in "single 1 0" "double 2 60" "triple 3 60" "ten-quick 10 90" "twenty-r
     before="$after"
 done
 echo "   last announcement: $(tail -n 1 "$announced")"
+# Each announcement is the one its Y gives: the count, the sixteen digits and
+# Y, worked out apart from the program.
+python3 scripts/lib/cycle_model.py announced "$announced" || fail "an announcement differs from its Y's"
 
 echo "== the window destroyed from outside (xdotool windowclose)"
 xdotool windowclose "$window"
