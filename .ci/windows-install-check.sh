@@ -59,10 +59,10 @@ for file in coincidenze.exe uninstall.exe LICENSE.txt; do
 done
 [[ -f "$shortcut" ]] || fail "no Start-menu entry at $shortcut"
 wine reg query "$key" >"$work/uninstall-entry" 2>/dev/null || fail "no entry in the installed programs"
-tr -d '\r' <"$work/uninstall-entry"
+entry_values="$(tr -d '\r' <"$work/uninstall-entry")"
+printf '%s\n' "$entry_values"
 for value in DisplayName UninstallString DisplayIcon DisplayVersion Publisher; do
-    grep -q "^ *$value " <(tr -d '\r' <"$work/uninstall-entry") ||
-        fail "the installed programs' entry has no $value"
+    grep -q "^ *$value " <<<"$entry_values" || fail "the installed programs' entry has no $value"
 done
 # Installed for the user: nothing under Program Files or HKLM.
 if [[ -n "$(find "$WINEPREFIX/drive_c/Program Files" -iname 'coincidenze*' -print -quit)" ]]; then
