@@ -51,7 +51,8 @@ pids+=($!)
 server_port() { grep -m 1 -o 'port [0-9]*' "$work/server.log" | cut -d' ' -f2; }
 server_started() { [[ -n "$(server_port)" ]]; }
 wait_until 10 server_started || { echo "the page's server did not start" >&2; exit 1; }
-url="http://127.0.0.1:$(server_port)/"
+port="$(server_port)"
+url="http://127.0.0.1:$port/"
 page_title="$(sed -n 's|.*<title>\(.*\)</title>.*|\1|p' "$site/index.html")"
 
 # --- the browsers, each with a fresh profile and accessibility on -----------
@@ -194,11 +195,25 @@ check_cycle() {
 
 # --- one run: a browser, Orca in a language -------------------------------------
 check_page() {
-    local browser="$1" language="$2" role stray
+    local browser="$1" language="$2" role stray shown taken
     run="$browser, Orca in $language"
     case "$language" in
         en) role='entry'; stray='form' ;;
         it) role='campo inserimento'; stray='modulo' ;;
+    esac
+    # What each browser says once it is ready for the address, and once it
+    # has taken the whole address: Chromium names the empty page, then
+    # echoes the last key, a slash; Firefox says its empty page has loaded,
+    # then offers to visit the address.
+    case "$browser" in
+        chromium)
+            shown='about:blank'
+            taken="$(orca_key_name "$language" slash)\$"
+            ;;
+        firefox)
+            shown="$(orca_message "$language" PAGE_LOADING_END)"
+            taken="127\.0\.0\.1:$port/"
+            ;;
     esac
     echo "######## $run"
     "start_$browser" "$work/$browser-$language"
@@ -212,13 +227,10 @@ check_page() {
         return
     }
     xdotool windowactivate --sync "$(browser_window)" || true
-    # What Orca says of the browser's own window and address bar is the
-    # browser's: the window awaited by any speech (its name), the address by
-    # the echo of its last key, a slash.
-    heard "$browser shown, empty" '.'
+    heard "$browser shown, empty" "$shown"
     key ctrl+l
     type_text "$url"
-    heard "the address typed" "$(orca_key_name "$language" slash)\$"
+    heard "the address typed" "$taken"
     local before="$orca_spoken_lines"
     key Return
     # Loaded once the window shows the page's title and Orca says so, in its
@@ -248,7 +260,7 @@ check_page() {
 
     local before_tab="$orca_spoken_lines"
     key Tab
-    heard "Tab: to the options" 'Cas'
+    heard "Tab: to the options" 'Cas.*Modalità casuale'
     matches 'Origine del numero Y' "$last_spoken" || fail_point "Tab: the group's name not spoken"
     matches 'Cas\.?' "$last_spoken" || fail_point "Tab: 'Cas.' not spoken"
     # On the options Orca may switch to browse mode, where the arrows move
@@ -286,7 +298,7 @@ check_page() {
         fail_point "refusal: a stray '$stray'"
 
     key Escape
-    heard "Escape: the refusal closed" '65536'
+    heard "Escape: the refusal closed" '65536.*Numero intero da 0 a 65535'
     local closing
     closing="$(page_speech "$language" "$last_spoken" Escape)"
     matches 'Y \(manuale\)' "$closing" || fail_point "Escape: the box not spoken"
