@@ -23,9 +23,11 @@ check can tell its own Y's cycle from any other.
         and what it expected, and exits 1.
 
 The row is read by shape, which holds for any sans-serif face, light or dark:
-a glyph with a closed counter is a 0, a stroke far taller than it is wide is
-the bar, and any other glyph is a 1. A glyph is a run of columns holding ink;
-ink is any pixel far from the band's commonest grey (its background).
+a glyph with a closed counter is a 0, a stroke far taller than it is wide
+that reaches below the digits' baseline is the bar, and any other glyph is a
+1 (a face whose 1 has no foot draws it as a thin stroke too, on the baseline). A glyph is a run of columns holding ink;
+ink is any pixel at least two fifths as far from the band's commonest grey
+(its background) as its farthest pixel.
 ImageMagick's convert turns the picture into grey levels.
 """
 
@@ -33,10 +35,15 @@ import subprocess
 import sys
 
 BAND = "560x40+40+140"
-# Grey levels (of 255) from the background at which a pixel counts as ink:
-# half-way or more for the row's dark-on-light and light-on-dark texts, so
-# the edges a font's smoothing greys keep a 0's counter open.
-INK_DISTANCE = 96
+# A pixel is ink when it is at least this share of the text's contrast away
+# from the background, for dark text on light and light on dark alike. Above
+# about a half, a thin light stroke's smoothed pixels drop out and a 0's ring
+# breaks (the tests' drawn rows read right from a tenth to a half); two
+# fifths stays clear of that while leaving out the faintest smoothing, which
+# would narrow a small 0's counter.
+INK_SHARE = 0.4
+# The least contrast, in grey levels of 255, that is text rather than noise.
+MIN_CONTRAST = 64
 
 
 def expected_row(y):
@@ -92,7 +99,12 @@ def ink_mask(grey):
         for value in row:
             counts[value] = counts.get(value, 0) + 1
     background = max(counts, key=counts.get)
-    return [[abs(value - background) >= INK_DISTANCE for value in row] for row in grey]
+    contrast = max(abs(value - background) for row in grey for value in row)
+    # A band without text has nothing as far from its background as text is.
+    if contrast < MIN_CONTRAST:
+        return [[False] * len(row) for row in grey]
+    cut = contrast * INK_SHARE
+    return [[abs(value - background) >= cut for value in row] for row in grey]
 
 
 def glyph_boxes(ink):
@@ -137,12 +149,17 @@ def has_counter(ink, box):
 
 def read_row(picture, geometry=BAND):
     ink = ink_mask(grey_band(picture, geometry))
+    boxes = glyph_boxes(ink)
+    if not boxes:
+        return ""
+    # The digits, all but one of the glyphs, stand on the baseline.
+    baseline = sorted(bottom for _, _, _, bottom in boxes)[len(boxes) // 2]
     glyphs = []
-    for box in glyph_boxes(ink):
+    for box in boxes:
         left, right, top, bottom = box
         if has_counter(ink, box):
             glyphs.append("0")
-        elif (bottom - top + 1) >= 3 * (right - left + 1):
+        elif (bottom - top + 1) >= 3 * (right - left + 1) and bottom > baseline:
             glyphs.append("|")
         else:
             glyphs.append("1")

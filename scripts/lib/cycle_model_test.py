@@ -99,7 +99,8 @@ class ReaderShould(unittest.TestCase):
 
     def test_read_every_digit_pattern_in_the_faces_and_sizes_used(self):
         with tempfile.TemporaryDirectory() as folder:
-            for font in ("DejaVu-Sans", "DejaVu-Sans-Bold"):
+            # Helvetica draws a 1 without a foot, a thin stroke as the bar is.
+            for font in ("DejaVu-Sans", "DejaVu-Sans-Bold", "Helvetica"):
                 for size in (11, 13, 16):
                     for ink, paper in (("black", "#f0f0f0"), ("#eeeeee", "#353535")):
                         for y in (0, 255, 4660, 43690, 65535):
