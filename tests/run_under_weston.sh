@@ -20,10 +20,12 @@ fi
 runtime="$(mktemp -d)"
 chmod 700 "$runtime"
 socket="coincidenze-test-$$"
+# Under set -e a failed kill (of a program that has already ended) would end
+# the trap before weston is stopped: each kill may fail.
 cleanup() {
-    [[ -n "${program_pid:-}" ]] && kill "$program_pid" 2>/dev/null
-    [[ -n "${weston_pid:-}" ]] && kill "$weston_pid" 2>/dev/null
-    wait 2>/dev/null
+    if [[ -n "${program_pid:-}" ]]; then kill "$program_pid" 2>/dev/null || true; fi
+    if [[ -n "${weston_pid:-}" ]]; then kill "$weston_pid" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
     rm -rf "$runtime"
 }
 trap cleanup EXIT
