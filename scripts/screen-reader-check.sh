@@ -119,11 +119,14 @@ key Tab
 xdotool type --delay 150 "255 12"
 print_spoken "Tab back to Y (manuale), typed 255 12 over the selection" "1 2$"
 # What Orca says of a move depends on its version, and a move at an edge of
-# the text says nothing: each only awaits the quiet. Whether the program
-# answered them is checked below.
+# the text says nothing: each awaits Orca's handling of its key, then the
+# quiet. Whether the program answered them is checked below.
+releases_above() { (($(orca_session_releases "$1") > $2)); }
 for move in Home ctrl+Right ctrl+Right ctrl+Left End ctrl+Right ctrl+Left ctrl+Left \
     Left Left Right End Right shift+ctrl+Left; do
+    released="$(orca_session_releases "${move##*+}")"
     key "$move"
+    wait_until 30 releases_above "${move##*+}" "$released" || fail "$move: Orca never handled the key"
     print_spoken "$move" ""
 done
 

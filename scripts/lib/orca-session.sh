@@ -7,6 +7,7 @@
 #   orca_session_start [LANGUAGE]     en (the default) or it
 #   orca_spoken STEP EXPECTED         awaits EXPECTED, prints what was spoken
 #   orca_session_await_speech SECONDS EXPECTED
+#   orca_session_releases KEY         how many releases of KEY Orca has handled
 #   orca_session_stop
 #
 # orca_session_speech_start starts a private speech-dispatcher whose only
@@ -32,7 +33,9 @@
 # answer; prints STEP and each sentence spoken since the last call and leaves
 # them, one a line, in `last_spoken`. It returns non-zero if EXPECTED was not
 # heard. An empty EXPECTED is for a step that may say nothing (a move at the
-# edge of a text): it only awaits the quiet.
+# edge of a text): it only awaits the quiet, once the caller has awaited
+# Orca's handling of the step's key (orca_session_releases, from Orca's debug
+# log; KEY is the key's X name, as Right or Home).
 
 orca_spoken_wait=30
 orca_spoken_quiet=0.5
@@ -139,6 +142,10 @@ orca_session_heard() {
     local said
     said="$(orca_session_said)"
     grep -Eqi -- "$1" <<<"$said"
+}
+
+orca_session_releases() {
+    grep -c -F "^^^^^ PROCESS ATSPI_KEY_RELEASED_EVENT: '$1'" "$orca_session_debug" || true
 }
 
 orca_session_await_speech() {
