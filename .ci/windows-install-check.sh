@@ -2,7 +2,7 @@
 # The Windows installer as a user meets it, under Wine on a virtual display:
 # a silent install into a fresh Wine prefix, the program started from its
 # Start-menu entry with its window showing, a manual entry and a click on a
-# blank point that shows a result, then the silent uninstall, which must
+# blank point that shows the digit row of the Y typed, then the silent uninstall, which must
 # leave none of the installer's files and registry keys.
 #
 # Usage: .ci/windows-install-check.sh build/windows/coincidenze-VERSION-setup.exe
@@ -59,10 +59,10 @@ for file in coincidenze.exe uninstall.exe LICENSE.txt; do
 done
 [[ -f "$shortcut" ]] || fail "no Start-menu entry at $shortcut"
 wine reg query "$key" >"$work/uninstall-entry" 2>/dev/null || fail "no entry in the installed programs"
-tr -d '\r' <"$work/uninstall-entry"
+entry_values="$(tr -d '\r' <"$work/uninstall-entry")"
+printf '%s\n' "$entry_values"
 for value in DisplayName UninstallString DisplayIcon DisplayVersion Publisher; do
-    grep -q "^ *$value " <(tr -d '\r' <"$work/uninstall-entry") ||
-        fail "the installed programs' entry has no $value"
+    grep -q "^ *$value " <<<"$entry_values" || fail "the installed programs' entry has no $value"
 done
 # Installed for the user: nothing under Program Files or HKLM.
 if [[ -n "$(find "$WINEPREFIX/drive_c/Program Files" -iname 'coincidenze*' -print -quit)" ]]; then
@@ -101,30 +101,34 @@ painted() {
         colours="$(identify -format '%k' "$work/before.png")" && ((colours > 1))
 }
 wait_until 60 painted || fail "the window shows nothing but one colour"
-# The layout's points at 96 dpi, in the window's coordinates: Man., the
-# text box, a blank point, and the band where the digit row is written.
-program_click 670 420
-program_click 684 380
-xdotool type --delay 50 "255"
-program_click 400 40
 
-# The digit row is empty before the click and written after it: count the
-# pixels of the row's band that differ from the window's background.
+# The digit row is empty before the click: no pixel of its band differs from
+# the window's background.
 ink() {
     convert "$1" -crop 560x40+40+140 +repage -colorspace Gray -threshold 50% \
         -negate -format '%[fx:round(mean*w*h)]' info:
 }
-# Taken again until the row shows, for as long as a busy machine needs.
-row_written() {
-    import -window "$window" "$work/after.png" && after="$(ink "$work/after.png")" && ((after > 200))
-}
 before="$(ink "$work/before.png")"
-after=0
-wait_until 60 row_written || true
-cp "$work/after.png" "$work/window.png"
-echo "dark pixels in the digit row's band: $before before the click, $after after"
+echo "dark pixels in the digit row's band before the click: $before"
 ((before == 0)) || fail "the digit row's band was not blank before the click"
-((after > 200)) || fail "a click on a blank point wrote no digit row"
+
+# The layout's points at 96 dpi, in the window's coordinates: Man. (its box
+# 49x25 at 656,408), the text box (57x25 at 656,368), and a blank point,
+# whose click writes the digit row into the band 560x40 at 40,140. Each click
+# is awaited by what it redraws (program_click); then the row must read as
+# the one the typed Y gives, worked out apart from the program: a lost click
+# leaves the row of a random Y, or none.
+entry=255
+program_click 670 420 49x25+656+408 || fail "the click on Man. changed nothing"
+program_click 684 380 57x25+656+368 || fail "the click on the text box changed nothing"
+xdotool type --delay 50 "$entry"
+program_click 400 40 560x40+40+140 || fail "a click on a blank point wrote no digit row"
+row_shown() {
+    import -window "$window" "$work/window.png" &&
+        python3 scripts/lib/cycle_model.py check "$work/window.png" "$entry" >"$work/row"
+}
+wait_until 60 row_shown || fail "$(cat "$work/row")"
+echo "the digit row reads $(python3 scripts/lib/cycle_model.py read "$work/window.png"), as Y = $entry gives"
 
 # Closed as a user closes it (taskkill without /f asks the window to
 # close): a running program's file could not be removed.

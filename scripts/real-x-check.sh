@@ -3,7 +3,7 @@
 # (xdotool), what offscreen tests cannot see:
 # - every click on a blank point is one cycle, however fast: single, double,
 #   triple and ten quick clicks, counted from the announcements the program
-#   sends on the accessibility bus;
+#   sends on the accessibility bus, each of which must be the one its Y gives;
 # - the window is destroyed from outside (xdotool windowclose): the program
 #   ends, with status 0;
 # - at 2x scale the window opens at its top-left corner: the left column's
@@ -28,12 +28,18 @@ fail() {
 }
 
 # Starts the program with the environment given as arguments and sets
-# `app_pid` and `window`.
+# `app_pid` and `window`; returns once openbox has maximised the window and
+# the window has settled at that size: its top part (the title and the
+# captions, away from the text box's blinking cursor) unchanged for half a
+# second.
 start_program() {
     program_start "$@"
-    # Maximised and painted: openbox has set the window's state.
-    wait_until 60 window_maximised || true
-    sleep 0.5
+    wait_until 60 window_maximised || { fail "openbox did not maximise the window"; return; }
+    wait_until_quiet --for 0.5 60 window_top >/dev/null || fail "the window never settled"
+}
+
+window_top() {
+    import -window "$window" png:- | convert - -crop 600x300+0+0 +repage rgb:- | md5sum
 }
 
 program_ended() {
@@ -41,7 +47,8 @@ program_ended() {
 }
 
 window_maximised() {
-    xprop -id "$window" _NET_WM_STATE 2>/dev/null | grep -q MAXIMIZED_HORZ
+    local state
+    state="$(xprop -id "$window" _NET_WM_STATE 2>/dev/null)" && [[ "$state" == *MAXIMIZED_HORZ* ]]
 }
 
 announced="$work/announced"
@@ -50,31 +57,40 @@ announced="$work/announced"
 pids+=($!)
 wait_until 10 test -s "$announced.ready" || { cat "$work/probe.log" >&2; echo "the listener did not start" >&2; exit 1; }
 
-# The number of announcements once none has come for a second.
-settled_count() {
-    wait_until_quiet 10 announcement_count
-}
-
 announcement_count() {
     wc -l <"$announced"
+}
+
+# Awaits at least $1 announcements in all, at most 30 s, then half a second
+# without a new one (a click that ran two cycles announces both at once), and
+# prints how many there are.
+counted() {
+    wait_until 30 announced_at_least "$1" || true
+    wait_until_quiet --for 0.5 10 announcement_count || true
+}
+
+announced_at_least() {
+    (($(announcement_count) >= $1))
 }
 
 echo "== fast clicks on a blank point, random mode"
 start_program
 xdotool mousemove --window "$window" 400 40
-sleep 0.3
-before="$(settled_count)"
+before="$(counted 0)"
 # name, clicks, milliseconds between them (Qt's double-click interval is 400)
 for case in "single 1 0" "double 2 60" "triple 3 60" "ten-quick 10 90" "twenty-rapid 20 25"; do
     read -r name clicks delay <<<"$case"
     xdotool click --repeat "$clicks" --delay "$delay" 1
-    after="$(settled_count)"
+    after="$(counted $((before + clicks)))"
     cycles=$((after - before))
     echo "   $name click ($clicks at ${delay} ms): $cycles cycles announced"
     ((cycles == clicks)) || fail "$name click: $clicks clicks ran $cycles cycles"
     before="$after"
 done
 echo "   last announcement: $(tail -n 1 "$announced")"
+# Each announcement is the one its Y gives: the count, the sixteen digits and
+# Y, worked out apart from the program.
+python3 scripts/lib/cycle_model.py announced "$announced" || fail "an announcement differs from its Y's"
 
 echo "== the window destroyed from outside (xdotool windowclose)"
 xdotool windowclose "$window"

@@ -49,8 +49,9 @@ xvfb_session_start 1280x1024x24
 
 # Waited for rather than slept on, so a busy machine takes longer, not a
 # wrong picture: openbox maximising the window, the window painted (more
-# than one colour), and the digit row's band (left of Text1, whose cursor
-# blinks) changed by the click and then settled.
+# than one colour), each click redrawing what it changes (program_click), and
+# the digit row reading as the one 255 gives, worked out apart from the
+# program (lib/cycle_model.py): a lost click leaves another row, or none.
 maximised() {
     [[ "$(xprop -id "$window" _NET_WM_STATE 2>/dev/null)" == *MAXIMIZED_HORZ* ]]
 }
@@ -58,25 +59,23 @@ painted() {
     local colours
     colours="$(import -window "$window" png:- | identify -format '%k' -)" && ((colours > 1))
 }
-band_figure() {
-    import -window "$window" png:- | convert - -crop 560x40+40+140 +repage rgb:- | md5sum
-}
-band_changed() {
-    [[ "$(band_figure)" != "$blank_band" ]]
+entry=255
+row_shown() {
+    import -window "$window" "$work/window.png" &&
+        python3 scripts/lib/cycle_model.py check "$work/window.png" "$entry" >"$work/row"
 }
 program_start QT_QPA_PLATFORM=xcb "${style[@]}"
 wait_until 60 maximised || { echo "screenshot: openbox did not maximise the window" >&2; exit 1; }
 wait_until 60 painted || { echo "screenshot: the window was never painted" >&2; exit 1; }
-blank_band="$(wait_until_quiet 60 band_figure)"
 
 # Positions inside the client area, from the layout (twips / 15): Option2 at
-# (656, 408) 49x25, Text1 at (656, 368) 57x25; (400, 40) is a blank point.
-program_click 670 420
-program_click 684 380
-xdotool type --delay 50 "255"
-program_click 400 40
-wait_until 60 band_changed || { echo "screenshot: the click wrote no digit row" >&2; exit 1; }
-wait_until_quiet 60 band_figure >/dev/null
+# (656, 408) 49x25, Text1 at (656, 368) 57x25; (400, 40) is a blank point,
+# and the digit row is written in the band 560x40 at (40, 140).
+program_click 670 420 49x25+656+408 || { echo "screenshot: the click on Man. changed nothing" >&2; exit 1; }
+program_click 684 380 57x25+656+368 || { echo "screenshot: the click on Text1 changed nothing" >&2; exit 1; }
+xdotool type --delay 50 "$entry"
+program_click 400 40 560x40+40+140 || { echo "screenshot: the click wrote no digit row" >&2; exit 1; }
+wait_until 60 row_shown || { echo "screenshot: $(cat "$work/row")" >&2; exit 1; }
 
 import -window root "$output"
 echo "wrote $output"

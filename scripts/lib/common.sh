@@ -13,10 +13,11 @@
 #       runs COMMAND every tenth of a second until it succeeds; returns
 #       non-zero once SECONDS have passed (in real time, however long COMMAND
 #       takes), or at once when process PID ends
-#   wait_until_quiet SECONDS COMMAND...
+#   wait_until_quiet [--for QUIET] SECONDS COMMAND...
 #       runs COMMAND, which prints a figure (a log's size, a count), every
-#       tenth of a second until the figure has stayed the same for a second,
-#       at most SECONDS, and prints it
+#       tenth of a second until the figure has stayed the same for QUIET
+#       seconds (one unless given), at most SECONDS, and prints it; returns
+#       non-zero if it was still changing when SECONDS had passed
 
 caller_dir="$PWD"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -53,8 +54,21 @@ wait_until() {
     done
 }
 
+# Seconds, whole or decimal (0.5), as microseconds.
+wait_seconds_us() {
+    local whole="${1%%.*}" fraction=""
+    [[ "$1" == *.* ]] && fraction="${1#*.}"
+    fraction="${fraction}000000"
+    echo $((10#${whole:-0} * 1000000 + 10#${fraction:0:6}))
+}
+
 wait_until_quiet() {
-    local deadline=$(($(wait_clock_us) + $1 * 1000000)) figure now now_us changed
+    local quiet_us=1000000
+    if [[ "$1" == --for ]]; then
+        quiet_us="$(wait_seconds_us "$2")"
+        shift 2
+    fi
+    local deadline=$(($(wait_clock_us) + $(wait_seconds_us "$1"))) figure now now_us changed
     shift
     figure="$("$@")"
     changed="$(wait_clock_us)"
@@ -64,10 +78,12 @@ wait_until_quiet() {
         if [[ "$now" != "$figure" ]]; then
             figure="$now"
             changed="$now_us"
-        elif ((now_us - changed >= 1000000)); then
-            break
+        elif ((now_us - changed >= quiet_us)); then
+            printf '%s\n' "$figure"
+            return 0
         fi
         ((now_us < deadline)) || break
     done
     printf '%s\n' "$figure"
+    return 1
 }

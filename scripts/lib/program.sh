@@ -4,7 +4,7 @@
 #   source scripts/lib/program.sh
 #   program_path "${1:-}"    sets $program
 #   program_start [VAR=VALUE...]
-#   program_window_found, program_click X Y
+#   program_window_found, program_click X Y WATCH, program_region GEOMETRY
 #
 # program_path sets `program` to the path it is given or, given none, builds
 # the program with the default preset (configuring it first) and points at
@@ -25,11 +25,34 @@ program_window_found() {
     [[ -n "$window" ]]
 }
 
-# A click at X Y in the window's client area, then a moment for the window
-# to answer it.
+# How long a click may take to show, in seconds: a ceiling that only a lost
+# click reaches.
+program_click_wait=60
+
+# A digest of the picture of the part GEOMETRY (WxH+X+Y) of the window's
+# client area.
+program_region() {
+    import -window "$window" png:- | convert - -crop "$1" +repage rgb:- | md5sum
+}
+
+program_region_differs() {
+    [[ "$(program_region "$1")" != "$2" ]]
+}
+
+# A click at X Y in the window's client area, awaited by what it redraws:
+# WATCH (WxH+X+Y) is a part of the window the click must change. It is taken
+# once the pointer rests on X Y (hovering may redraw it too), then again after
+# the click until it differs; fails if it has not within program_click_wait
+# seconds. Input reaches the window in order, but the window manager may hold
+# a click until it has seen it while keys go straight to the focused window:
+# typed right after an unanswered click, they can land in the control that
+# had the focus before.
 program_click() {
-    xdotool mousemove --window "$window" "$1" "$2" click 1
-    sleep 0.5
+    local watch="$3" before
+    xdotool mousemove --window "$window" "$1" "$2"
+    before="$(wait_until_quiet --for 0.5 10 program_region "$watch")" || true
+    xdotool click 1
+    wait_until "$program_click_wait" program_region_differs "$watch" "$before"
 }
 
 # The start shared by the checks that run the program under a real X

@@ -21,7 +21,8 @@ xvfb_session_wait=120
 xvfb_session_status=0
 
 xvfb_session_managed() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+    local check
+    check="$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" && [[ "$check" == *'window id'* ]]
 }
 
 xvfb_session_start() {
