@@ -316,7 +316,11 @@ constexpr std::string_view touch_text_box_font_size = "16px";
     css +=
         ".offscreen{position:absolute;left:0;top:0;width:1px;height:1px;overflow:hidden;"
         "clip-path:inset(50%);white-space:nowrap;pointer-events:none}\n";
-    css += "dialog{max-width:min(30em,90vw)}\ndialog h2{font-size:1.1em;margin-top:0}\n";
+    // The refusal's OK is a touch target of its own: the browsers' default
+    // button is lower than 24 px.
+    css +=
+        "dialog{max-width:min(30em,90vw)}\ndialog h2{font-size:1.1em;margin-top:0}\n"
+        "dialog button{min-width:4em;min-height:28px}\n";
     for (std::size_t i = 0; i < form1_controls.size(); ++i) {
         css += control_rule(form1_controls.at(i), i + 1);
     }
