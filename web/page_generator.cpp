@@ -250,8 +250,8 @@ constexpr std::string_view touch_text_box_font_size = "16px";
 // the document's order (title, captions, Y (manuale) and Text1, then the
 // options side by side), so that what is seen first is what a screen reader
 // and Tab meet first, and nothing needs sideways scrolling. Every text
-// keeps its designed size; only the digit row is set on two lines, a byte
-// each, where its one line would not fit. Nothing but the look changes, so
+// keeps its designed size; the digit row takes two lines, a byte each,
+// only where its one line would not fit. Nothing but the look changes, so
 // a rotation or a resize across the breakpoint keeps every state.
 [[nodiscard]] std::string narrow_rules(const TwipsBox& extent) {
     // The window's width is a whole number of pixels; any narrower viewport,
@@ -269,15 +269,16 @@ constexpr std::string_view touch_text_box_font_size = "16px";
     css +=
         "[role=radiogroup]{display:flex;flex-wrap:wrap;gap:8px 24px;margin-top:4px;"
         "pointer-events:none}\n[role=radiogroup] .option{pointer-events:auto}\n";
+    // The digit row's two bytes (form1_page.cpp writes each as a span) stay
+    // whole: where the row's one line does not fit, it breaks after the
+    // bar, and only there.
+    const std::string row = "#" + std::string(form1_controls.at(row_caption_row).name);
+    css += row + " span{display:inline-block}\n";
     css += "}\n";
-    // Where the row's one line (47 characters, about 22em at its size) does
-    // not fit, the bar ends the first line: the box is wider than the first
-    // byte and its bar (8 digits and 15 blanks, about 16ch in any font whose
-    // blank is half a digit) and narrower than that and one more digit
-    // (about 17.5ch). It keeps room for both lines while empty, so the
-    // first cycle moves nothing below it.
-    css += "@media (max-width:30em){#" + std::string(form1_controls.at(row_caption_row).name) +
-           "{width:16.75ch;line-height:1.25;min-height:2.5em}}\n";
+    // Where the row may take two lines (its one line is about 22em at its
+    // size), it keeps room for both while empty, so the first cycle moves
+    // nothing below it.
+    css += "@media (max-width:30em){" + row + "{line-height:1.25;min-height:2.5em}}\n";
     return css;
 }
 

@@ -566,20 +566,22 @@ class ScreenSizes(PageCase):
     def test_the_digit_row_shows_its_sixteen_digits_and_bar_whole_and_legible(self):
         row = word_model.row_of(self.WORD)
         # width, lines the row takes: two, a byte each, where one does not fit
-        for width, lines in ((320, 2), (360, 2), (390, 2), (447, 2), (768, 1), (1280, 1)):
+        for width, lines in ((320, 2), (360, 2), (390, 2), (447, 1), (768, 1), (1280, 1)):
             with self.subTest(width=width):
                 self.emulate_screen(width, 800, 2, width < 500)
                 self.open_page()
                 self.manual_cycle(str(self.WORD))
                 self.assertEqual(self.text("Label1"), row)
                 glyphs = self.js(
-                    "const text = document.getElementById('Label1').firstChild;"
+                    "const texts = document.createTreeWalker(document.getElementById('Label1'),"
+                    " NodeFilter.SHOW_TEXT);"
                     "const range = document.createRange(); const out = [];"
-                    "for (let i = 0; i < text.length; ++i) {"
+                    "for (let text = texts.nextNode(); text; text = texts.nextNode()) {"
+                    " for (let i = 0; i < text.length; ++i) {"
                     "  if (text.data[i] === ' ') continue;"
                     "  range.setStart(text, i); range.setEnd(text, i + 1);"
                     "  const r = range.getBoundingClientRect();"
-                    "  out.push([text.data[i], r.left, r.top, r.right, r.bottom]); }"
+                    "  out.push([text.data[i], r.left, r.top, r.right, r.bottom]); } }"
                     "return out;")
                 self.assertEqual("".join(g[0] for g in glyphs), row.replace(" ", ""))
                 client_width = self.scroll_extent()[1]
