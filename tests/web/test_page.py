@@ -595,6 +595,31 @@ class ScreenSizes(PageCase):
                     first_line = "".join(g[0] for g in glyphs if round(g[2]) == tops[0])
                     self.assertEqual(first_line, row.split(" | ")[0].replace(" ", "") + "|")
 
+    def test_a_swipe_that_scrolls_a_short_screen_runs_no_cycle_and_a_tap_runs_one(self):
+        # A desktop at 400 % on a phone's touch screen: the column is taller
+        # than the screen. The main's padding at the right is blank.
+        self.needs("chromium", "a touch swipe, emulated by Chromium's DevTools")
+        self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        try:
+            self.emulate_screen(320, 200, 2, True)
+            self.open_page()
+            self.count_cycles()
+            # A finger drawn up the screen, as a touch screen reports it.
+            self.cdp("Input.dispatchTouchEvent",
+                     {"type": "touchStart", "touchPoints": [{"x": 316, "y": 180}]})
+            for y in range(170, 40, -10):
+                self.cdp("Input.dispatchTouchEvent",
+                         {"type": "touchMove", "touchPoints": [{"x": 316, "y": y}]})
+            self.cdp("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+            WebDriverWait(self.driver, 10).until(lambda d: self.js("return scrollY") > 0)
+            self.assertEqual(self.js("return scrollX"), 0)
+            self.assertEqual(self.cycles(), 0)
+            self.cdp("Input.synthesizeTapGesture",
+                     {"x": 316, "y": 180, "gestureSourceType": "touch"})
+            self.assertEqual(self.cycles(), 1)
+        finally:
+            self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": False})
+
     def test_where_the_viewport_holds_the_window_every_control_keeps_its_place(self):
         for width, height in self.DESKTOP:
             with self.subTest(f"{width}x{height}"):
