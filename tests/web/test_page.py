@@ -558,6 +558,11 @@ class ScreenSizes(PageCase):
                 self.count_cycles()
                 self.taps(1, at=(width // 2, height - 10))
                 self.assertEqual(self.cycles(), 1)
+                # Between the options, inside their group's box, is blank too.
+                _, _, top, man_right, bottom = next(r for r in first if r[0] == "Option2-box")
+                cas_left = next(r for r in first if r[0] == "Option1-box")[1]
+                self.taps(1, at=(int((man_right + cas_left) / 2), int((top + bottom) / 2)))
+                self.assertEqual(self.cycles(), 2)
                 after = dict((r[0], r[1:]) for r in self.viewport_rects(ids))
                 for id_ in ("Label15", "Text1", "Option2-box", "Option1-box"):
                     self.assertEqual(after[id_], next(r[1:] for r in first if r[0] == id_), id_)
