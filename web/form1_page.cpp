@@ -38,6 +38,18 @@ EM_JS(void, page_set_text, (const char* id, const char* text), {
     document.getElementById(UTF8ToString(id)).textContent = UTF8ToString(text);
 });
 
+// The digit row as two spans, the first byte with its bar and the second,
+// and the blank between them: the label's text stays the row's, and a
+// narrow screen's style can keep each byte whole on a line of its own.
+EM_JS(void, page_set_row, (const char* id, const char* first, const char* second), {
+    const part = (text) => {
+        const span = document.createElement("span");
+        span.textContent = UTF8ToString(text);
+        return span;
+    };
+    document.getElementById(UTF8ToString(id)).replaceChildren(part(first), " ", part(second));
+});
+
 EM_JS(bool, page_is_checked, (const char* id), {
     return document.getElementById(UTF8ToString(id)).checked;
 });
@@ -214,6 +226,20 @@ void set_text(const char* element_id, const std::string& text) {
     page_set_text(element_id, text.c_str());
 }
 
+// The row is split at its byte separator's last blank, which page_set_row
+// writes between the two parts.
+static_assert(byte_separator.ends_with(' '));
+
+void set_row(const char* element_id, const std::string& row) {
+    const std::size_t bar = row.find(byte_separator);
+    if (bar == std::string::npos) {
+        set_text(element_id, row);
+        return;
+    }
+    const std::size_t second = bar + byte_separator.size();
+    page_set_row(element_id, row.substr(0, second - 1).c_str(), row.substr(second).c_str());
+}
+
 [[nodiscard]] bool manual_mode_chosen() {
     return page_is_checked(id(page_ids::manual_option));
 }
@@ -311,7 +337,7 @@ void form_Click() {
     const CycleShown& shown = std::get<CycleShown>(result);
     // The three captions, as the layout table names their labels.
     set_text(id(form1_controls[count_caption_row].name), shown.analysis.count_text);
-    set_text(id(form1_controls[row_caption_row].name), shown.analysis.row_text);
+    set_row(id(form1_controls[row_caption_row].name), shown.analysis.row_text);
     set_text(id(form1_controls[input_caption_row].name), shown.analysis.input_text);
     announce(shown.announcement);
 }

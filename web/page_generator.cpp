@@ -199,6 +199,24 @@ constexpr std::string_view touch_text_box_font_size = "16px";
     return rule + "}\n";
 }
 
+// One control in the narrow arrangement: in the document's flow, in
+// reading order, as wide as its text or the column. Labels wrap at blanks;
+// input controls keep the table's size, which is already a touch target.
+[[nodiscard]] std::string narrow_control_rule(const ControlRow& row) {
+    const std::string selector = row.kind == ControlKind::OptionButton
+                                     ? "#" + std::string(row.name) + "-box"
+                                     : "#" + std::string(row.name);
+    std::string rule = selector + "{position:static;max-width:100%";
+    if (row.kind == ControlKind::Label) {
+        rule += ";width:auto;height:auto;min-width:0;white-space:pre-wrap";
+        // A label that never shows a text would only leave a hole.
+        if (row.text.empty() && row.caption == Caption::None) {
+            rule += ";min-height:0";
+        }
+    }
+    return rule + "}\n";
+}
+
 // The fixed colours on one scheme: the desktop's rule, readable_text_colour,
 // keeps them on a light background and lightens those that read below the
 // least contrast on a dark one; with more contrast asked for, the desktop's
@@ -228,13 +246,50 @@ constexpr std::string_view touch_text_box_font_size = "16px";
     return {.left = 0, .top = 0, .width = right, .height = bottom};
 }
 
+// The arrangement of a viewport narrower than the window: one column, in
+// the document's order (title, captions, Y (manuale) and Text1, then the
+// options side by side), so that what is seen first is what a screen reader
+// and Tab meet first, and nothing needs sideways scrolling. Every text
+// keeps its designed size; the digit row takes two lines, a byte each,
+// only where its one line would not fit. Nothing but the look changes, so
+// a rotation or a resize across the breakpoint keeps every state.
+[[nodiscard]] std::string narrow_rules(const TwipsBox& extent) {
+    // The window's width is a whole number of pixels; any narrower viewport,
+    // fractional ones under zoom included, reflows.
+    std::string css =
+        "@media (max-width:" + std::to_string(twips_to_pixels(extent.width) - 1) + ".98px){\n";
+    css +=
+        "main{min-width:0;min-height:0;display:flex;flex-direction:column;align-items:flex-start;"
+        "gap:6px;padding:8px 12px;box-sizing:border-box}\n";
+    for (const ControlRow& row : form1_controls) {
+        css += narrow_control_rule(row);
+    }
+    // The options share a row. The group's own box is no target: a tap
+    // beside the options falls on the layout area, a blank point.
+    css +=
+        "[role=radiogroup]{display:flex;flex-wrap:wrap;gap:8px 24px;margin-top:4px;"
+        "pointer-events:none}\n[role=radiogroup] .option{pointer-events:auto}\n";
+    // The digit row's two bytes (form1_page.cpp writes each as a span) stay
+    // whole: where the row's one line does not fit, it breaks after the
+    // bar, and only there.
+    const std::string row = "#" + std::string(form1_controls.at(row_caption_row).name);
+    css += row + " span{display:inline-block}\n";
+    css += "}\n";
+    // Where the row may take two lines (its one line is about 22em at its
+    // size), it keeps room for both while empty, so the first cycle moves
+    // nothing below it.
+    css += "@media (max-width:30em){" + row + "{line-height:1.25;min-height:2.5em}}\n";
+    return css;
+}
+
 [[nodiscard]] std::string style_sheet() {
     const TwipsBox extent = layout_extent();
     std::string css;
-    // The page scrolls, never shrinks its layout: at any zoom and on any
-    // screen the texts keep their designed size and the labels their column
-    // at the left, the input controls theirs at the right. A double tap is
-    // two clicks, never a zoom; pinching still zooms.
+    // Where the viewport holds the window, the page is the window: every
+    // control at the table's place. A narrower one (a phone, a tablet, a
+    // zoomed desktop) reflows into one column (narrow_rules). Texts are
+    // never shrunk to fit. A double tap is two clicks, never a zoom;
+    // pinching still zooms.
     // Every text asks for the labels' family, controls and the refusal
     // included, so that no engine falls back to a serif default; iOS and
     // Android do not enlarge texts of their own accord either, which would
@@ -246,8 +301,7 @@ constexpr std::string_view touch_text_box_font_size = "16px";
         font_family_list() + "}\n";
     css += "input,button{font-family:" + font_family_list() + "}\n";
     // The body is as tall as the layout: a blank point below it is the page
-    // itself, which is as blank, and a phone's horizontal scroll bar then
-    // brings no vertical one.
+    // itself, which is as blank.
     css += "body{margin:0}\n";
     css += "main{position:relative;min-width:" + px(extent.width) +
            ";min-height:" + px(extent.height) + ";user-select:none;-webkit-user-select:none}\n";
@@ -263,10 +317,15 @@ constexpr std::string_view touch_text_box_font_size = "16px";
     css +=
         ".offscreen{position:absolute;left:0;top:0;width:1px;height:1px;overflow:hidden;"
         "clip-path:inset(50%);white-space:nowrap;pointer-events:none}\n";
-    css += "dialog{max-width:min(30em,90vw)}\ndialog h2{font-size:1.1em;margin-top:0}\n";
+    // The refusal's OK is a touch target of its own: the browsers' default
+    // button is lower than 24 px.
+    css +=
+        "dialog{max-width:min(30em,90vw)}\ndialog h2{font-size:1.1em;margin-top:0}\n"
+        "dialog button{min-width:4em;min-height:28px}\n";
     for (std::size_t i = 0; i < form1_controls.size(); ++i) {
         css += control_rule(form1_controls.at(i), i + 1);
     }
+    css += narrow_rules(extent);
     css += scheme_rules(light_scheme, false);
     css += "@media (prefers-color-scheme:dark){\n" + scheme_rules(dark_scheme, false) + "}\n";
     css += "@media (prefers-contrast:more){\n" + scheme_rules(light_more_contrast, true) + "}\n";
@@ -432,7 +491,7 @@ static_assert(reading_order_keeps_tab_order());
     std::string html = "<!doctype html>\n<html lang=\"it\">\n<head>\n<meta charset=\"utf-8\">\n";
     // A phone's browser would shrink a page wider than its screen to fit
     // it, and the texts with it, past legibility: the page keeps its scale
-    // and scrolls instead. Zooming in stays free.
+    // and reflows to the screen's width instead. Zooming in stays free.
     html +=
         "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1,minimum-scale=1\">\n";
     html +=

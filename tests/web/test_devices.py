@@ -1,7 +1,7 @@
 """One look in every engine, ready for phones and tablets, and no entry that
 stops the page: the font family every text asks for, Text1 on a touch
-screen, the icons an iPhone or an installing browser takes, the scroll bars
-of a phone, and entries up to and past the length Text1 holds."""
+screen, the icons an iPhone or an installing browser takes, a phone's first
+screen, and entries up to and past the length Text1 holds."""
 
 import json
 import unittest
@@ -130,10 +130,9 @@ class TouchAndScroll(PageCase):
                 size = float(self.js("return getComputedStyle(document.getElementById('Text1'))"
                                      ".fontSize")[:-2])
                 self.assertGreaterEqual(size, 16)
-                # Its box stays the table's, and shows the widest entry whole.
+                # Its height stays the table's, and it shows the widest entry
+                # whole.
                 self.assertAlmostEqual(self.rect("Text1")["height"], pixels(text1["box"]["height"]),
-                                       delta=0.5)
-                self.assertAlmostEqual(self.rect("Text1")["top"], pixels(text1["box"]["top"]),
                                        delta=0.5)
                 self.type_entry("88888")
                 widths = self.js("const b = document.getElementById('Text1');"
@@ -143,7 +142,7 @@ class TouchAndScroll(PageCase):
         self.assertNotIn("user-scalable=no", viewport.replace(" ", ""))
         self.assertNotIn("maximum-scale", viewport)
 
-    def test_a_phone_scrolls_sideways_only_and_opens_at_the_top_left(self):
+    def test_a_phone_opens_at_the_top_left_with_nothing_to_scroll(self):
         for name, mobile in (("overlay_scroll_bars", True), ("classic_scroll_bars", False)):
             with self.subTest(name):
                 self.emulate(360, 640, mobile, mobile)
@@ -151,10 +150,10 @@ class TouchAndScroll(PageCase):
                                 "return [r.scrollWidth, r.clientWidth, r.scrollHeight,"
                                 " r.clientHeight, scrollX, scrollY]")
                 scroll_width, client_width, scroll_height, client_height, x, y = sizes
-                self.assertGreater(scroll_width, client_width)  # the layout is wider
+                self.assertLessEqual(scroll_width, client_width, sizes)
                 self.assertLessEqual(scroll_height, client_height, sizes)
                 self.assertEqual((x, y), (0, 0))
-                # A point below the layout is still blank.
+                # A point below the controls is still blank.
                 self.count_cycles()
                 self.mouse_clicks(1, at=(20, 620))
                 self.assertEqual(self.cycles(), 1)

@@ -464,61 +464,267 @@ class ColoursAndAccessibility(PageCase):
 
 
 class ScreenSizes(PageCase):
+    """The window's places where the viewport holds the window (1017 CSS px,
+    the table's extent); one column in reading order on anything narrower."""
+
     # name, CSS viewport, device pixels per CSS pixel, mobile. Browser zoom
     # at 200 % and 400 % on a 1280 x 800 window leaves a viewport of half and
-    # a quarter of its CSS pixels.
-    SIZES = [
+    # a quarter of its CSS pixels; 447 is MiniBrowser's narrowest.
+    NARROW = [
+        ("phone_320x568", 320, 568, 2, True),
         ("phone_360x640", 360, 640, 2, True),
+        ("phone_390x844", 390, 844, 3, True),
+        ("landscape_640x360", 640, 360, 2, True),
+        ("landscape_844x390", 844, 390, 3, True),
+        ("narrowest_minibrowser_447x800", 447, 800, 1, False),
         ("tablet_768x1024", 768, 1024, 2, True),
+        ("one_pixel_short_1016x700", 1016, 700, 1, False),
         ("zoom_200", 640, 400, 2, False),
         ("zoom_400", 320, 200, 4, False),
     ]
+    PHONES = [(360, 640, 2), (375, 667, 2), (390, 844, 3)]
+    DESKTOP = [(1017, 600), (1024, 768), (1280, 800)]
+    # A word whose row mixes both digits in each byte.
+    WORD = 0xA5C3
 
     def tearDown(self):
         self.clear_screen()
 
-    def test_whole_layout_reachable_in_columns_from_the_top_left(self):
-        labels = [row["name"] for row in self.rows("label")]
-        inputs = [self.box_element(row) for row in self.table["controls"] if row["kind"] != "label"]
-        for name, width, height, scale, mobile in self.SIZES:
+    def manual_cycle(self, entry):
+        """One cycle in manual mode on `entry`, by Enter."""
+        self.choose_manual()
+        self.type_entry(entry)
+        self.keys(Keys.ENTER)
+        WebDriverWait(self.driver, 10).until(lambda d: self.text("Label1") != "")
+
+    def shown_controls(self):
+        """The ids of what shows, in document order: the labels with a text,
+        Text1 and the option buttons' boxes (circle and caption)."""
+        return self.js("return [...document.querySelectorAll('main .label, main input[type=text],"
+                       " main .option')].filter((e) => !e.classList.contains('label')"
+                       " || e.textContent !== '').map((e) => e.id)")
+
+    def viewport_rects(self, ids):
+        return self.js("return arguments[0].map((id) => {"
+                       " const r = document.getElementById(id).getBoundingClientRect();"
+                       " return [id, r.left, r.top, r.right, r.bottom]; })", ids)
+
+    def scroll_extent(self):
+        return self.js("const r = document.documentElement;"
+                       "return [r.scrollWidth, r.clientWidth, r.scrollHeight, r.clientHeight]")
+
+    def test_narrow_viewports_reflow_to_their_width_in_reading_order(self):
+        for name, width, height, scale, mobile in self.NARROW:
             with self.subTest(name):
                 self.emulate_screen(width, height, scale, mobile)
                 self.open_page()
-                self.mouse_clicks(1)
-                self.js("scrollTo(0, 0)")
+                self.manual_cycle("65535")  # the widest captions
+                scroll_width, client_width, _, _ = self.scroll_extent()
+                self.assertLessEqual(scroll_width, client_width)
+                self.assertEqual(self.js("return visualViewport.scale"), 1)
+                # Texts keep their designed size, never shrunk to fit.
+                self.assertEqual(self.js(
+                    "return getComputedStyle(document.getElementById('Label1')).fontSize"), "18px")
+                rects = self.viewport_rects(self.shown_controls())
+                for id_, left, _, right, _ in rects:
+                    self.assertGreaterEqual(left, 0, id_)
+                    self.assertLessEqual(right, client_width + 0.5, id_)
+                # What is seen first is read first: each control lies below the
+                # one before it in the document, or on its row to its right.
+                for before, after in zip(rects, rects[1:]):
+                    below = after[2] >= before[4] - 0.5
+                    right_of = after[2] < before[4] and after[1] >= before[3] - 0.5
+                    self.assertTrue(below or right_of, (before, after))
+
+    def test_a_phone_shows_every_control_on_its_first_screen_and_blank_space_to_tap(self):
+        for width, height, scale in self.PHONES:
+            with self.subTest(f"{width}x{height}"):
+                self.emulate_screen(width, height, scale, True)
                 self.open_page()
                 self.assertEqual(self.js("return [scrollX, scrollY]"), [0, 0])
-                self.assertEqual(self.js("return innerWidth"), width)
-                rects = {id_: self.rect(id_) for id_ in labels + inputs}
-                # Labels a column at the left, input controls one at the right
-                # under the title.
-                left_of_inputs = min(rects[i]["left"] for i in inputs)
-                for label in labels:
-                    if label in ("Label14", "Label15"):
-                        continue  # the title and Text1's caption head the right column
-                    self.assertLess(rects[label]["left"] + rects[label]["width"], left_of_inputs,
-                                    label)
-                title = rects["Label14"]
-                for control in inputs:
-                    self.assertGreaterEqual(rects[control]["top"], title["top"] + title["height"])
-                # Legible: texts at their designed size, never shrunk to fit.
-                size = self.js("return getComputedStyle(document.getElementById('Label1')).fontSize")
-                self.assertEqual(size, "18px")
-                self.assertEqual(self.js("return visualViewport.scale"), 1)
-                # Reachable: scrolled to, every control shows and takes its
-                # own clicks.
-                for id_ in labels + inputs:
-                    if self.text(id_) == "" and id_.startswith("Label"):
-                        continue
-                    shown = self.js(
-                        "const e = document.getElementById(arguments[0]);"
-                        "e.scrollIntoView({block: 'center', inline: 'center'});"
-                        "const r = e.getBoundingClientRect();"
-                        "const x = Math.min(Math.max(r.left, 0) + 4, innerWidth - 1),"
-                        " y = Math.min(r.top + r.height / 2, innerHeight - 1);"
-                        "const hit = document.elementFromPoint(x, y);"
-                        "return hit === e || e.contains(hit);", id_)
-                    self.assertTrue(shown, id_)
+                scroll_width, client_width, scroll_height, client_height = self.scroll_extent()
+                self.assertLessEqual(scroll_width, client_width)
+                self.assertLessEqual(scroll_height, client_height)
+                ids = self.shown_controls() + ["Label1"]  # the row: empty, its room kept
+                first = self.viewport_rects(ids)
+                for id_, left, top, right, bottom in first:
+                    self.assertTrue(left >= 0 and top >= 0 and right <= client_width + 0.5
+                                    and bottom <= client_height + 0.5, (id_, left, top, right,
+                                                                        bottom))
+                # The lowest point is blank: a tap there is one cycle, and the
+                # captions it writes move nothing.
+                lowest = max(bottom for *_, bottom in first)
+                self.assertLess(lowest, height - 48)
+                self.count_cycles()
+                self.taps(1, at=(width // 2, height - 10))
+                self.assertEqual(self.cycles(), 1)
+                # Between the options, inside their group's box, is blank too.
+                _, _, top, man_right, bottom = next(r for r in first if r[0] == "Option2-box")
+                cas_left = next(r for r in first if r[0] == "Option1-box")[1]
+                self.taps(1, at=(int((man_right + cas_left) / 2), int((top + bottom) / 2)))
+                self.assertEqual(self.cycles(), 2)
+                after = dict((r[0], r[1:]) for r in self.viewport_rects(ids))
+                for id_ in ("Label15", "Text1", "Option2-box", "Option1-box"):
+                    self.assertEqual(after[id_], next(r[1:] for r in first if r[0] == id_), id_)
+                self.assertLessEqual(self.scroll_extent()[2], client_height)
+
+    def test_the_digit_row_shows_its_sixteen_digits_and_bar_whole_and_legible(self):
+        row = word_model.row_of(self.WORD)
+        # width, lines the row takes: two, a byte each, where one does not fit
+        for width, lines in ((320, 2), (360, 2), (390, 2), (447, 1), (768, 1), (1280, 1)):
+            with self.subTest(width=width):
+                self.emulate_screen(width, 800, 2, width < 500)
+                self.open_page()
+                self.manual_cycle(str(self.WORD))
+                self.assertEqual(self.text("Label1"), row)
+                glyphs = self.js(
+                    "const texts = document.createTreeWalker(document.getElementById('Label1'),"
+                    " NodeFilter.SHOW_TEXT);"
+                    "const range = document.createRange(); const out = [];"
+                    "for (let text = texts.nextNode(); text; text = texts.nextNode()) {"
+                    " for (let i = 0; i < text.length; ++i) {"
+                    "  if (text.data[i] === ' ') continue;"
+                    "  range.setStart(text, i); range.setEnd(text, i + 1);"
+                    "  const r = range.getBoundingClientRect();"
+                    "  out.push([text.data[i], r.left, r.top, r.right, r.bottom]); } }"
+                    "return out;")
+                self.assertEqual("".join(g[0] for g in glyphs), row.replace(" ", ""))
+                client_width = self.scroll_extent()[1]
+                for char, left, top, right, bottom in glyphs:
+                    self.assertTrue(right > left and 0 <= left and right <= client_width + 0.5,
+                                    (char, left, right))
+                    self.assertGreaterEqual(bottom - top, 14)
+                tops = sorted({round(g[2]) for g in glyphs})
+                self.assertEqual(len(tops), lines, tops)
+                if lines == 2:
+                    first_line = "".join(g[0] for g in glyphs if round(g[2]) == tops[0])
+                    self.assertEqual(first_line, row.split(" | ")[0].replace(" ", "") + "|")
+
+    def test_a_swipe_that_scrolls_a_short_screen_runs_no_cycle_and_a_tap_runs_one(self):
+        # A desktop at 400 % on a phone's touch screen: the column is taller
+        # than the screen. The main's padding at the right is blank.
+        self.needs("chromium", "a touch swipe, emulated by Chromium's DevTools")
+        self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        try:
+            self.emulate_screen(320, 200, 2, True)
+            self.open_page()
+            self.count_cycles()
+            # A finger drawn up the screen, as a touch screen reports it.
+            self.cdp("Input.dispatchTouchEvent",
+                     {"type": "touchStart", "touchPoints": [{"x": 316, "y": 180}]})
+            for y in range(170, 40, -10):
+                self.cdp("Input.dispatchTouchEvent",
+                         {"type": "touchMove", "touchPoints": [{"x": 316, "y": y}]})
+            self.cdp("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+            WebDriverWait(self.driver, 10).until(lambda d: self.js("return scrollY") > 0)
+            self.assertEqual(self.js("return scrollX"), 0)
+            self.assertEqual(self.cycles(), 0)
+            self.cdp("Input.synthesizeTapGesture",
+                     {"x": 316, "y": 180, "gestureSourceType": "touch"})
+            self.assertEqual(self.cycles(), 1)
+        finally:
+            self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": False})
+
+    def test_where_the_viewport_holds_the_window_every_control_keeps_its_place(self):
+        for width, height in self.DESKTOP:
+            with self.subTest(f"{width}x{height}"):
+                self.emulate_screen(width, height, 1, False)
+                self.open_page()
+                self.manual_cycle("65535")
+                scroll_width, client_width, _, _ = self.scroll_extent()
+                self.assertLessEqual(scroll_width, client_width)
+                for row in self.table["controls"]:
+                    rect = self.rect(self.box_element(row))
+                    box = row["box"]
+                    self.assertAlmostEqual(rect["left"], pixels(box["left"]), delta=1,
+                                           msg=row["name"])
+                    self.assertAlmostEqual(rect["top"], pixels(box["top"]), delta=1,
+                                           msg=row["name"])
+                    if row["auto_size"] == "fixed":
+                        self.assertAlmostEqual(rect["width"], pixels(box["width"]), delta=1)
+                        self.assertAlmostEqual(rect["height"], pixels(box["height"]), delta=1)
+
+    def state(self):
+        return self.js(
+            "const box = document.getElementById('Text1');"
+            "const refusal = document.getElementById('refusal');"
+            "const active = document.activeElement;"
+            "return {manual: document.getElementById('Option2').checked, entry: box.value,"
+            " selection: [box.selectionStart, box.selectionEnd],"
+            " captions: ['Label21', 'Label1', 'Label4'].map("
+            "   (id) => document.getElementById(id).textContent),"
+            " focus: active === refusal.querySelector('button') ? 'OK' : active.id,"
+            " refusal: refusal.open ? document.getElementById('refusal-message').textContent"
+            "   : null};")
+
+    def test_a_resize_or_rotation_across_the_breakpoint_keeps_every_state(self):
+        # Portrait, landscape, the desktop again: MiniBrowser's narrowest
+        # window stands in for a phone in WebKit.
+        short = 447 if self.engine == "webkit" else 360
+        sizes = [(short, 800, 2, True), (800, short, 2, True), (1280, 800, 1, False)]
+        cases = {
+            "selected_entry_after_a_cycle": ("300", "1234", False),
+            "open_refusal": ("300", "99999", True),
+        }
+        for name, (first, entry, refused) in cases.items():
+            with self.subTest(name):
+                self.open_page()
+                self.manual_cycle(first)
+                self.type_entry(entry)
+                self.element("Text1").click()
+                self.js("document.getElementById('Text1').setSelectionRange(1, 3)")
+                if refused:
+                    self.keys(Keys.ENTER)
+                    WebDriverWait(self.driver, 10).until(lambda d: self.refusal_open())
+                before = self.state()
+                self.assertEqual(before["refusal"] is not None, refused)
+                for width, height, scale, mobile in sizes:
+                    self.emulate_screen(width, height, scale, mobile)
+                    WebDriverWait(self.driver, 10).until(
+                        lambda d: d.execute_script("return innerWidth") == width)
+                    self.assertEqual(self.state(), before, (width, height))
+
+    def test_every_control_is_a_target_of_at_least_24_by_24_pixels(self):
+        for name, width, height, scale, mobile in (("phone", 360, 640, 2, True),
+                                                   ("minibrowser", 447, 800, 1, False),
+                                                   ("desktop", 1280, 800, 1, False)):
+            with self.subTest(name):
+                self.emulate_screen(width, height, scale, mobile)
+                self.open_page()
+                self.choose_manual()
+                self.type_entry("99999")
+                self.element("Text1").click()
+                self.keys(Keys.ENTER)
+                WebDriverWait(self.driver, 10).until(lambda d: self.refusal_open())
+                sizes = self.js(
+                    "return ['Text1', 'Option2-box', 'Option1-box', '#refusal button'].map((s) =>"
+                    " { const e = s.startsWith('#') ? document.querySelector(s)"
+                    " : document.getElementById(s); const r = e.getBoundingClientRect();"
+                    " return [s, r.width, r.height]; })")
+                for target, target_width, target_height in sizes:
+                    self.assertGreaterEqual(min(target_width, target_height), 24, target)
+
+    def test_every_colour_scheme_reads_in_the_column_as_in_the_window(self):
+        narrow = (447, 800) if self.engine == "webkit" else (360, 640)
+        try:
+            for name, features, _ in ColoursAndAccessibility.SCHEMES:
+                with self.subTest(name):
+                    self.emulate_media(features)
+                    looks = []
+                    for width, height in ((1280, 800), narrow):
+                        self.emulate_screen(width, height, 1, False)
+                        self.open_page()
+                        self.manual_cycle("255")
+                        looks.append(self.js(
+                            "const page = getComputedStyle(document.documentElement);"
+                            "return [page.backgroundColor, ...[...document.querySelectorAll("
+                            "'.label, .option, input')].map((e) => [e.id,"
+                            " getComputedStyle(e).color, getComputedStyle(e).backgroundColor])]"))
+                    self.assertEqual(looks[0], looks[1])
+        finally:
+            # WebKit's schemes are the browser's start-up flags: the plain one
+            # again for the class's other tests.
+            self.emulate_media([])
 
 
 class OfflineAndOrigin(PageCase):
