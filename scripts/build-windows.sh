@@ -12,8 +12,7 @@
 # Qt for Windows is not packaged in Debian, so the first run builds one: the
 # source of Debian's qt6-base, the very version the Linux build uses, cross-
 # compiled with MinGW-w64 as a small static Qt (Core, Gui, Widgets, Test; the
-# windows and offscreen platforms; none of the widgets, formats and services
-# the program never uses), with Debian's own moc, rcc and uic as its
+# windows and offscreen platforms), with Debian's own moc, rcc and uic as its
 # host tools. It goes into a cache folder named after the Qt version and a
 # hash of everything that shapes it (configure options, toolchain file,
 # compiler), so later runs reuse it and any change builds a new one. The
@@ -47,7 +46,11 @@ qt_version="$(dpkg-query -W -f='${source:Version}' qt6-base-dev)"
 # A small Qt: what the window, its tests and its two platforms need. Direct2D
 # is off (its plugin is not needed), and Qt 6.4 then needs DirectWrite off
 # too, or programs fail to link; Debian's source has no 3rdparty/wintab, so
-# tablet events are off.
+# tablet events are off. Turning off the widgets and services the program
+# never uses would save about an eighth of the build's steps (879 of 984),
+# but Qt 6.4 does not build without some of them (its widgets'
+# compat/removed_api.cpp includes qtoolbar.h whatever the features, and
+# qapplication.cpp fails to compile without graphicsview), so they stay.
 qt_options=(
     -release -static -nomake examples -nomake tests
     -qt-host-path /usr
@@ -57,31 +60,6 @@ qt_options=(
     -no-feature-direct2d -no-feature-directwrite -no-feature-tabletevent
     -qt-zlib -qt-libpng -no-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion
 )
-# What neither the program nor its tests use: about an eighth of the Qt
-# build's steps (879 of 984), most of them widgets. Kept on purpose: the
-# Fusion and Windows Vista styles (the desktops test sets both; Vista needs
-# animation), the item views that QMessageBox and QLineEdit's menu reach,
-# named colours, and the toolbar with the main window it needs, which Qt
-# 6.4's widgets/compat/removed_api.cpp includes whatever the features.
-qt_unused_features=(
-    # widgets and dialogs
-    mdiarea dockwidget tabwidget tabbar calendarwidget datetimeedit dial
-    lcdnumber splitter toolbox fontcombobox fontdialog colordialog filedialog wizard
-    textbrowser keysequenceedit commandlinkbutton syntaxhighlighter statusbar statustip
-    whatsthis columnview undoview undostack undocommand undogroup graphicsview graphicseffect
-    gestures completer fscompleter style-stylesheet
-    # models
-    itemmodeltester transposeproxymodel concatenatetablesproxymodel stringlistmodel
-    identityproxymodel sortfilterproxymodel proxymodel
-    # documents, images and movies
-    pdf textodfwriter textmarkdownreader textmarkdownwriter movie gif ico imageformat_bmp
-    imageformat_ppm imageformat_xbm imageformat_xpm image_heuristic_mask picture
-    cborstreamwriter
-    # services of the system
-    sessionmanager systemtrayicon mimetype sharedmemory systemsemaphore filesystemwatcher
-    process
-)
-qt_options+=("${qt_unused_features[@]/#/-no-feature-}")
 # Debian keeps the host Qt's CMake packages in the multiarch folder, where a
 # search for Windows' packages does not look.
 host_cmake_dir="/usr/lib/$(dpkg-architecture -q DEB_HOST_MULTIARCH)/cmake"
