@@ -601,6 +601,30 @@ class CannotStart(PageCase):
         self.open_page()
         self.assertIsNone(self.message())
 
+    def test_with_scripts_off_the_page_says_it_needs_them(self):
+        if self.engine == "chromium":
+            self.cdp("Emulation.setScriptExecutionDisabled", {"value": True})
+        elif self.engine == "firefox":
+            self.browser.firefox.chrome("Services.prefs.setBoolPref('javascript.enabled', false)")
+        else:
+            # The page's scripts off; WebDriver's own still run.
+            self.use_browser(self.browser.restarted(("--enable-javascript-markup=false",)))
+        try:
+            self.driver.get(self.server.url)
+            # Asked of the driver, not of a script in the page.
+            message = self.driver.find_element("css selector", "noscript > p")
+            self.assertEqual(message.get_dom_attribute("role"), "alert")
+            self.assertIn("JavaScript", message.text)
+            self.assertIn("un altro browser", message.text)
+            self.assertGreater(message.rect["height"], 0)
+        finally:
+            if self.engine == "chromium":
+                self.cdp("Emulation.setScriptExecutionDisabled", {"value": False})
+            elif self.engine == "firefox":
+                self.browser.firefox.chrome("Services.prefs.clearUserPref('javascript.enabled')")
+            else:
+                self.use_browser(self.browser.restarted(()))
+
     def test_without_webassembly_the_page_says_it_cannot_start(self):
         if self.engine == "chromium":
             # This Chromium still exposes WebAssembly under --noexpose_wasm;
