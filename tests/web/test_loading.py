@@ -608,7 +608,7 @@ class CannotStart(PageCase):
             self.browser.firefox.chrome("Services.prefs.setBoolPref('javascript.enabled', false)")
         else:
             # The page's scripts off; WebDriver's own still run.
-            self.use_browser(self.browser.restarted(("--enable-javascript-markup=false",)))
+            self.use_browser(self.browser.restarted(("--enable-javascript=false",)))
         try:
             self.driver.get(self.server.url)
             # Asked of the driver, not of a script in the page.
@@ -634,6 +634,9 @@ class CannotStart(PageCase):
             self.browser.firefox.chrome(
                 "Services.prefs.setBoolPref('javascript.options.wasm', false)")
         else:
+            # Measured: MiniBrowser has no such setting, and its web process
+            # still offers WebAssembly under JSC_useWebAssembly=0 or
+            # JSC_useJIT=0 in the environment.
             self.skipTest("WebKitGTK has no setting that hides WebAssembly from a page")
         try:
             self.driver.get(self.server.url)
