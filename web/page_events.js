@@ -19,7 +19,11 @@
   let take = null;
   const cannotStart = () => {
     const show = () => {
-      document.getElementById('cannot-start').hidden = false;
+      const alert = document.getElementById('cannot-start');
+      if (alert.hidden) {
+        alert.hidden = false;
+        alert.textContent = document.getElementById('cannot-start-text').textContent;
+      }
     };
     if (document.readyState === 'loading') {
       document.addEventListener('DOMContentLoaded', show);

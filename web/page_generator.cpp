@@ -431,8 +431,9 @@ static_assert(reading_order_keeps_tab_order());
 // A page that cannot start says so over its controls, which would do
 // nothing: without scripts from <noscript>; without WebAssembly, or with a
 // module that does not arrive or does not compile, from an alert the inline
-// script shows (page_events.js), which a screen reader reads out as it
-// appears. Its style travels with it, apart from the page's sheet.
+// script shows and fills (page_events.js), which a screen reader reads out
+// as its text arrives. Its style travels with it, apart from the page's
+// sheet.
 [[nodiscard]] std::string cannot_start_messages() {
     constexpr std::string_view look =
         " style=\"position:fixed;left:0;right:0;top:0;z-index:100;margin:0;padding:12px 16px;"
@@ -443,12 +444,15 @@ static_assert(reading_order_keeps_tab_order());
     html +=
         ">Questa pagina funziona solo con JavaScript, che qui è disattivato. Attivalo per "
         "questo sito e ricarica la pagina, oppure aprila con un altro browser.</p></noscript>\n";
+    // The alert is empty until shown: a screen reader reads what arrives
+    // in it, and nothing is there to be found before.
     html += "<div id=\"cannot-start\" role=\"alert\" hidden";
     html += look;
     html +=
-        "><p style=\"margin:0\">Questa pagina non riesce a partire in questo browser: il suo "
-        "programma non è arrivato o il browser non sa eseguirlo (WebAssembly). Prova a "
-        "ricaricarla; se non basta, aprila con un altro browser aggiornato.</p></div>\n";
+        "></div>\n<p id=\"cannot-start-text\" hidden>Questa pagina non riesce a partire in "
+        "questo browser: il suo programma non è arrivato o il browser non sa eseguirlo "
+        "(WebAssembly). Prova a ricaricarla; se non basta, aprila con un altro browser "
+        "aggiornato.</p>\n";
     return html;
 }
 
