@@ -438,7 +438,7 @@ static_assert(reading_order_keeps_tab_order());
     constexpr std::string_view look =
         " style=\"position:fixed;left:0;right:0;top:0;z-index:100;margin:0;padding:12px 16px;"
         "background:#FFFFE1;color:#000000;border-bottom:2px solid #000000;"
-        "font:16px/1.4 sans-serif\"";
+        "font-size:16px;line-height:1.4\"";
     std::string html = "<noscript><p role=\"alert\"";
     html += look;
     html +=

@@ -358,19 +358,18 @@ class Keyboard(PageCase):
         self.assertEqual(self.focused_id(), "Text1")
 
     def assert_focus_past_the_end(self, press):
-        self.js("window.focusLeft = false; document.addEventListener('focusout',"
-                " () => { window.focusLeft = true; }, {once: true});")
         press()
         if self.engine == "chromium":
             # Headless Chromium has nothing round the page: the body keeps it.
             self.assertTrue(self.js("return document.activeElement === document.body"))
             return
-        # Firefox's toolbar takes it, a moment later, and MiniBrowser under
-        # automation wraps round the page: what must hold in every engine is
-        # that no other element of the page ever takes the focus, once the
-        # control has let it go (a focus moving on inside the page would
-        # come in the same task).
-        WebDriverWait(self.driver, 5).until(lambda d: self.js("return window.focusLeft"))
+        # Firefox's toolbar takes it a moment later, or nothing does (after
+        # the toolbar has had it once), and MiniBrowser under automation
+        # wraps round the page: what must hold in every engine is that no
+        # other element of the page takes the focus. A page element would
+        # take it while the key is handled, which the driver's actions wait
+        # for, or in a task the page queued then.
+        let_queued_tasks_run(self)
         self.assertLessEqual(set(self.js("return window.focusTaken")), {"Text1", "Option1"})
 
     # From the selected button, a key: the button selected and focused then.
