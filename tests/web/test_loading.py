@@ -464,7 +464,9 @@ class SharedOrigin(VersionsCase):
             self.open_at(folder)
 
     def every_cache(self):
-        """Every cache of the origin: its name and the URLs it holds."""
+        """Every cache of the origin: its name and the URLs it holds. Only
+        while no worker deletes one: opening a cache that is being deleted
+        would make it anew, empty."""
         return self.driver.execute_async_script(
             "const done = arguments[arguments.length - 1];"
             "(async () => {"
@@ -478,7 +480,10 @@ class SharedOrigin(VersionsCase):
     def test_updating_one_copy_leaves_the_others_whole_online_and_offline(self):
         origin = self.server.origin
         self.open_at(self.OTHER, ready=False)
-        WebDriverWait(self.driver, 20).until(lambda d: self.OTHER_CACHE in self.every_cache())
+        WebDriverWait(self.driver, 20).until(lambda d: self.OTHER_CACHE in self.versions_kept())
+        self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "navigator.serviceWorker.ready.then(() => done(true));")
         for copy in (self.COPY_1, self.COPY_2):
             self.controlled_at(copy)
         copy_1_v1 = cache_name(origin + self.COPY_1, self.version_1)
@@ -491,7 +496,7 @@ class SharedOrigin(VersionsCase):
         self.controlled_at(self.COPY_1)
         self.assertEqual(self.driver.title, VERSION_2_TITLE)
         self.update_worker()
-        WebDriverWait(self.driver, 20).until(lambda d: copy_1_v1 not in self.every_cache())
+        WebDriverWait(self.driver, 20).until(lambda d: copy_1_v1 not in self.versions_kept())
         WebDriverWait(self.driver, 20).until(lambda d: self.new_worker_in_control())
         after = self.every_cache()
         self.assertEqual(set(after), {self.OTHER_CACHE, copy_1_v2, copy_2})
