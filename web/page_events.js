@@ -2,9 +2,10 @@
 // listens from the page's first moment, before the module has arrived: it
 // turns each input event into a plain record and keeps the records until the
 // module attaches, then hands them over in order, and every later one as it
-// comes. Nothing a user does while the module loads is lost; what the page
-// does with a record is the module's to decide. The first paint needs none
-// of this: the page's state is in its HTML.
+// comes. Nothing a user does while the module loads is lost (up to a bound
+// no user reaches); what the page does with a record is the module's to
+// decide. The first paint needs none of this: the page's state is in its
+// HTML.
 //
 // It also tells a page that cannot start (no WebAssembly, the module not
 // arriving or not compiling) from one still loading: the page's hidden
