@@ -2,13 +2,49 @@
 // listens from the page's first moment, before the module has arrived: it
 // turns each input event into a plain record and keeps the records until the
 // module attaches, then hands them over in order, and every later one as it
-// comes. Nothing a user does while the module loads is lost; what the page
-// does with a record is the module's to decide. The first paint needs none
-// of this: the page's state is in its HTML.
+// comes. Nothing a user does while the module loads is lost (up to a bound
+// no user reaches); what the page does with a record is the module's to
+// decide. The first paint needs none of this: the page's state is in its
+// HTML.
+//
+// It also tells a page that cannot start (no WebAssembly, the module not
+// arriving or not compiling) from one still loading: the page's hidden
+// alert then says so, instead of controls that do nothing.
 (() => {
   'use strict';
+  // More records than a user makes in any wait for the module (a tap is
+  // two, a key one); past them the page is not starting, and what comes
+  // later is dropped rather than kept without end.
+  const most = 256;
   const kept = [];
   let take = null;
+  const cannotStart = () => {
+    const show = () => {
+      const alert = document.getElementById('cannot-start');
+      if (alert.hidden) {
+        alert.hidden = false;
+        alert.textContent = document.getElementById('cannot-start-text').textContent;
+      }
+    };
+    if (document.readyState === 'loading') {
+      document.addEventListener('DOMContentLoaded', show);
+    } else {
+      show();
+    }
+  };
+  if (typeof WebAssembly !== 'object') {
+    cannotStart();
+  }
+  // The glue's script not arriving: its error event does not bubble, so it
+  // is caught on its way down.
+  window.addEventListener('error', (event) => {
+    if (event.target instanceof HTMLScriptElement) {
+      cannotStart();
+    }
+  }, true);
+  // The module not arriving, or refused by the browser's compiler, ends the
+  // glue's start in an abort, which it reports here.
+  window.Module = {onAbort: cannotStart};
   // A blank point: the layout area itself or the page around it, not a
   // label, a control, or anything a modal dialog covers.
   const blank = (target) => target !== null &&
@@ -16,7 +52,9 @@
        target.localName === 'main');
   const deliver = (record) => {
     if (take === null) {
-      kept.push(record);
+      if (kept.length < most) {
+        kept.push(record);
+      }
       return false;
     }
     return take(record);

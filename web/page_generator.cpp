@@ -487,6 +487,34 @@ static_assert(reading_order_keeps_tab_order());
     return html;
 }
 
+// A page that cannot start says so over its controls, which would do
+// nothing: without scripts from <noscript>; without WebAssembly, or with a
+// module that does not arrive or does not compile, from an alert the inline
+// script shows and fills (page_events.js), which a screen reader reads out
+// as its text arrives. Its style travels with it, apart from the page's
+// sheet.
+[[nodiscard]] std::string cannot_start_messages() {
+    constexpr std::string_view look =
+        " style=\"position:fixed;left:0;right:0;top:0;z-index:100;margin:0;padding:12px 16px;"
+        "background:#FFFFE1;color:#000000;border-bottom:2px solid #000000;"
+        "font-size:16px;line-height:1.4\"";
+    std::string html = "<noscript><p role=\"alert\"";
+    html += look;
+    html +=
+        ">Questa pagina funziona solo con JavaScript, che qui è disattivato. Attivalo per "
+        "questo sito e ricarica la pagina, oppure aprila con un altro browser.</p></noscript>\n";
+    // The alert is empty until shown: a screen reader reads what arrives
+    // in it, and nothing is there to be found before.
+    html += "<div id=\"cannot-start\" role=\"alert\" hidden";
+    html += look;
+    html +=
+        "></div>\n<p id=\"cannot-start-text\" hidden>Questa pagina non riesce a partire in "
+        "questo browser: il suo programma non è arrivato o il browser non sa eseguirlo "
+        "(WebAssembly). Prova a ricaricarla; se non basta, aprila con un altro browser "
+        "aggiornato.</p>\n";
+    return html;
+}
+
 [[nodiscard]] std::string page(const std::string& events_script) {
     std::string html = "<!doctype html>\n<html lang=\"it\">\n<head>\n<meta charset=\"utf-8\">\n";
     // A phone's browser would shrink a page wider than its screen to fit
@@ -523,6 +551,7 @@ static_assert(reading_order_keeps_tab_order());
         "<link rel=\"preload\" href=\"coincidenze.wasm\" as=\"fetch\" "
         "type=\"application/wasm\" crossorigin>\n";
     html += "<script src=\"coincidenze.js\" async></script>\n</head>\n<body>\n";
+    html += cannot_start_messages();
     html += body();
     html += "</body>\n</html>\n";
     return html;

@@ -7,7 +7,8 @@
 #   cmake -DPAGE=index.html -DGLUE=coincidenze.js -DWASM=coincidenze.wasm
 #         -DSITE=folder -DKEPT=names -DTEMPLATE=sw.js.in -P publish_site.cmake
 #
-# KEPT: the other files of SITE the worker keeps (manifest, icon).
+# KEPT: the other files of SITE the worker keeps (manifest, icon). SITE's
+# manifest is rewritten to name its icons by their versioned names.
 
 # First 16 hex digits of the file's SHA-256: 64 bits, no collision between
 # versions of one page in practice.
@@ -42,6 +43,32 @@ file(READ ${PAGE} page)
 replace_once(page "\"coincidenze.wasm\"" "\"${wasm_name}\"")
 replace_once(page "\"coincidenze.js\"" "\"${glue_name}\"")
 
+# The other files keep their names from version to version (a manifest and
+# its icons are found by them), so the page and the manifest ask for each
+# by a URL that carries its content's digest, name?v=digest: an HTTP cache
+# that a host's max-age fills, or an earlier version's worker, is keyed by
+# the whole URL and never answers with an earlier version's copy. The
+# manifest's icons first, then the page's names, the manifest's among them.
+function(version_names variable)
+    file(GLOB candidates RELATIVE ${SITE} ${SITE}/*.png ${SITE}/*.svg ${SITE}/*.webmanifest)
+    foreach(name IN LISTS candidates)
+        string(REPLACE "." "\\." pattern "${name}")
+        if(NOT "${${variable}}" MATCHES "\"${pattern}(\\?v=[0-9a-f]*)?\"")
+            continue()
+        endif()
+        file(SHA256 ${SITE}/${name} digest)
+        string(SUBSTRING "${digest}" 0 16 digest)
+        string(REGEX REPLACE "\"${pattern}(\\?v=[0-9a-f]*)?\"" "\"${name}?v=${digest}\""
+            replaced "${${variable}}")
+        set(${variable} "${replaced}")
+    endforeach()
+    set(${variable} "${${variable}}" PARENT_SCOPE)
+endfunction()
+file(READ ${SITE}/manifest.webmanifest manifest)
+version_names(manifest)
+file(WRITE ${SITE}/manifest.webmanifest "${manifest}")
+version_names(page)
+
 # Earlier versions' files leave the folder, so it (and the archive made of
 # it) holds one version.
 file(GLOB earlier ${SITE}/coincidenze.*.js ${SITE}/coincidenze.*.wasm)
@@ -57,12 +84,19 @@ file(WRITE ${SITE}/index.html "${page}")
 # it fetches against PAGE_DIGEST, so it never keeps another version's page
 # beside this version's files.
 string(SHA256 PAGE_DIGEST "${page}")
+# The kept files are asked for by their versioned names; the worker checks
+# each against its digest too, since a server holds one version of them.
 set(contents "${PAGE_DIGEST}\n${glue_name}\n${wasm_name}\n")
-set(CACHED_FILES "'${glue_name}', '${wasm_name}'")
+set(HASHED_FILES "'${glue_name}', '${wasm_name}'")
+set(CHECKED_FILES "")
 foreach(name IN LISTS KEPT)
     file(SHA256 ${SITE}/${name} digest)
     string(APPEND contents "${name} ${digest}\n")
-    string(APPEND CACHED_FILES ", '${name}'")
+    if(CHECKED_FILES)
+        string(APPEND CHECKED_FILES ", ")
+    endif()
+    string(SUBSTRING "${digest}" 0 16 short)
+    string(APPEND CHECKED_FILES "'${name}?v=${short}': '${digest}'")
 endforeach()
 string(SHA256 VERSION "${contents}")
 string(SUBSTRING "${VERSION}" 0 16 VERSION)

@@ -6,14 +6,17 @@
   content; everything else is revalidated on every use, so a new version
   shows at once;
 - text and WebAssembly travel gzip-compressed to browsers that accept it;
+- a strong ETag, the SHA-256 of what is sent, validates a kept copy: a
+  file rewritten within the same second is still sent anew (a date has
+  whole seconds only, so none is sent or compared);
 - the types browsers insist on: application/wasm for streaming compilation.
 
 Usage: python3 scripts/lib/serve_site.py FOLDER PORT
 (Python's standard library only; Ctrl+C stops it.)"""
 
-import email.utils
 import functools
 import gzip
+import hashlib
 import http.server
 import io
 import mimetypes
@@ -80,36 +83,44 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         with open(path, "rb") as data:
             return data.read()
 
+    def none_match(self):
+        """The tags of If-None-Match, compared strongly; "*" matches any."""
+        tags = [tag.strip() for tag in self.headers.get("If-None-Match", "").split(",")]
+        if "*" in tags:
+            return AnyTag()
+        return {tag for tag in tags if tag.startswith('"')}
+
     def send_head(self):
         path = self.file_path()
         if path is None:
             return super().send_head()
         kind = content_type(path)
         compressed = self.compress and self.accepts_gzip() and compressed_type(kind)
-        modified = os.stat(path).st_mtime
-        since = self.headers.get("If-Modified-Since")
-        if since is not None:
-            try:
-                unchanged = email.utils.parsedate_to_datetime(since).timestamp() >= int(modified)
-            except (TypeError, ValueError):
-                unchanged = False
-            if unchanged:
-                self.send_response(304)
-                self.send_header("Vary", "Accept-Encoding")
-                self.end_headers()
-                return None
         body = self.body(path)
         if compressed:
             body = gzip.compress(body, 9, mtime=0)
+        # Each encoding is its own representation, with its own tag.
+        tag = '"' + hashlib.sha256(body).hexdigest()[:32] + ('-gzip"' if compressed else '"')
+        if tag in self.none_match():
+            self.send_response(304)
+            self.send_header("ETag", tag)
+            self.send_header("Vary", "Accept-Encoding")
+            self.end_headers()
+            return None
         self.send_response(200)
         self.send_header("Content-Type", kind)
         if compressed:
             self.send_header("Content-Encoding", "gzip")
         self.send_header("Vary", "Accept-Encoding")
         self.send_header("Content-Length", str(len(body)))
-        self.send_header("Last-Modified", self.date_time_string(modified))
+        self.send_header("ETag", tag)
         self.end_headers()
         return io.BytesIO(body)
+
+
+class AnyTag:
+    def __contains__(self, tag):
+        return True
 
 
 def serve(folder, port, handler=SiteHandler):

@@ -8,6 +8,8 @@ skips a test in an engine without Chromium's DevTools.)"""
 import re
 import unittest
 
+from selenium.webdriver.support.ui import WebDriverWait
+
 from support import word_model
 from support.page import PageCase
 
@@ -201,7 +203,9 @@ class Announcements(PageCase):
         self.assertTrue(self.refusal_open())
         self.assertEqual([text for _, text in self.live_texts() if text.strip()], [])
         self.keys("\ue00c")  # Escape
-        self.assertEqual(self.focused_id(), "Text1")
+        # WebKit first gives the focus back to Man., which had it before the
+        # dialog (seen once in four runs), and the page then moves it on.
+        WebDriverWait(self.driver, 5).until(lambda d: self.focused_id() == "Text1")
         self.assertEqual([text for _, text in self.live_texts() if text.strip()], [])
 
 

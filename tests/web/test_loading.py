@@ -4,12 +4,12 @@ ready, never mixes two versions' files, runs under a policy without
 'unsafe-eval', and is served with cache rules a browser may rely on."""
 
 import gzip
+import json
 import os
 import re
 import shutil
 import subprocess
 import tempfile
-import time
 import unittest
 import urllib.error
 import urllib.request
@@ -19,7 +19,9 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 from support import word_model
 from support.page import PageCase, Server
-from support.served import HeldBackBodyHandler, HeldBackModuleHandler, InProcessServer
+from support.served import (Gate, HeldBackBodyHandler, HeldBackModuleHandler, InProcessServer,
+                            ProjectPagesHandler, RefusedHandler)
+from serve_site import SiteHandler
 
 PUBLISH_INPUTS = os.environ.get("COINCIDENZE_PUBLISH_INPUTS", "")
 PUBLISH_KEPT = os.environ.get("COINCIDENZE_PUBLISH_KEPT", "").split(",")
@@ -52,19 +54,25 @@ class HeldBackBody(PageCase):
 
 
 class EarlyInput(PageCase):
-    """The module held back five seconds while the page is up: what the user
-    does meanwhile must count once the module is ready."""
+    """The module held back until the test has acted on the page: what the
+    user does meanwhile must count once the module is ready."""
 
     page_load_strategy = "eager"
 
     @classmethod
     def make_server(cls):
-        return InProcessServer(cls.site, HeldBackModuleHandler)
+        cls.gate = Gate()
+        handler = type("Held", (HeldBackModuleHandler,), {"gate": cls.gate})
+        return InProcessServer(cls.site, handler)
 
     def setUp(self):
         pass  # each test opens the page itself and acts before it is ready
 
+    def tearDown(self):
+        self.gate.open()  # no request of a load left waiting
+
     def open_unready(self):
+        self.gate.close()
         self.open_parsed()
         self.assertFalse(self.is_ready())
         # Listening now, before the module: every cycle, also the kept ones.
@@ -76,6 +84,7 @@ class EarlyInput(PageCase):
     def acted_before_ready(self):
         # Otherwise the test would prove nothing about early input.
         self.assertFalse(self.is_ready(), "the module was ready before the test had acted")
+        self.gate.open()
         self.wait_ready()
 
     def test_a_choice_and_an_entry_made_early_stay_as_the_user_left_them(self):
@@ -132,6 +141,20 @@ class EarlyInput(PageCase):
         self.mouse_clicks(1)
         self.assertEqual(self.captions(), word_model.captions_of(7))
 
+    def test_input_past_what_a_user_makes_in_a_wait_is_dropped_not_kept(self):
+        # Far more than any wait sees; kept whole, each would run a cycle.
+        pressed = 1000
+        self.open_unready()
+        self.js("document.activeElement.blur();"
+                "for (let i = 0; i < arguments[0]; ++i) {"
+                "  document.body.dispatchEvent(new KeyboardEvent('keydown',"
+                "      {key: 'Enter', bubbles: true}));"
+                "}", pressed)
+        self.acted_before_ready()
+        cycles = self.cycles()
+        self.assertGreater(cycles, 3)  # a user's early Enters still run
+        self.assertLess(cycles, pressed)
+
     def test_the_page_opens_in_its_start_state_before_its_module(self):
         # The first paint needs no script of the module: the HTML holds the
         # state the window opens in, random mode and the input line's prefix.
@@ -168,27 +191,8 @@ class PolicyWithoutUnsafeEval(PageCase):
         self.assertEqual(violations, [])
 
 
-class Updates(PageCase):
-    """Version 1 served and kept, version 2 published over it as a host
-    replaces a folder: a reload, online and then offline, uses version 2's
-    files only."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.scratch_sites = tempfile.mkdtemp(prefix="coincidenze-versions-")
-        cls.version_1 = os.path.join(cls.scratch_sites, "1")
-        cls.version_2 = os.path.join(cls.scratch_sites, "2")
-        shutil.copytree(os.environ["COINCIDENZE_SITE"], cls.version_1)
-        publish_next_version(cls.version_1, cls.version_2)
-        cls.served = os.path.join(cls.scratch_sites, "served")
-        shutil.copytree(cls.version_1, cls.served)
-        cls.site = cls.served
-        super().setUpClass()
-
-    @classmethod
-    def tearDownClass(cls):
-        super().tearDownClass()
-        shutil.rmtree(cls.scratch_sites, ignore_errors=True)
+class VersionsCase(PageCase):
+    """What the version tests ask the page about its worker and files."""
 
     def module_files(self):
         """The module's files this load of the page asked for."""
@@ -199,13 +203,6 @@ class Updates(PageCase):
         return self.driver.execute_async_script(
             "const done = arguments[arguments.length - 1]; caches.keys().then(done);")
 
-    def wait_controlled(self):
-        self.driver.execute_async_script(
-            "const done = arguments[arguments.length - 1];"
-            "navigator.serviceWorker.ready.then(() => done(true));")
-        if not self.js("return navigator.serviceWorker.controller !== null"):
-            self.open_page()
-
     def new_worker_in_control(self):
         return self.driver.execute_async_script(
             "const done = arguments[arguments.length - 1];"
@@ -215,28 +212,77 @@ class Updates(PageCase):
             "       && r.active.state === 'activated' && controller === r.active);"
             "});")
 
+    def update_worker(self):
+        self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "navigator.serviceWorker.getRegistration().then((r) => r.update()).then(() => done());")
+
+
+class Updates(VersionsCase):
+    """Version 1 served and kept, version 2 published over it as a host
+    replaces a folder: a reload, online and then offline, uses version 2's
+    files only, its manifest and icon included."""
+
+    # How the host serves the folder, and where below its root.
+    host = SiteHandler
+    folder = ""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch_sites = tempfile.mkdtemp(prefix="coincidenze-versions-")
+        cls.version_1 = os.path.join(cls.scratch_sites, "1")
+        cls.version_2 = os.path.join(cls.scratch_sites, "2")
+        shutil.copytree(os.environ["COINCIDENZE_SITE"], cls.version_1)
+        publish_next_version(cls.version_1, cls.version_2)
+        cls.root = os.path.join(cls.scratch_sites, "root")
+        cls.served = os.path.join(cls.root, cls.folder)
+        shutil.copytree(cls.version_1, cls.served)
+        super().setUpClass()
+
+    @classmethod
+    def make_server(cls):
+        return InProcessServer(cls.root, cls.host, cls.folder)
+
+    @classmethod
+    def tearDownClass(cls):
+        super().tearDownClass()
+        shutil.rmtree(cls.scratch_sites, ignore_errors=True)
+
+    def wait_controlled(self):
+        wait_controlled(self)
+
+    def manifest_of_the_page(self):
+        """The manifest this load of the page links to, as the page gets it
+        (through its worker, if one controls it)."""
+        return fetched(self, self.js(
+            "return document.querySelector('link[rel=manifest]').getAttribute('href')"))
+
     def assert_version_2_alone(self):
         self.assertEqual(self.driver.title, VERSION_2_TITLE)
         self.assertEqual(self.module_files(), files_named(self.version_2))
+        self.assertEqual(self.manifest_of_the_page(), file_bytes(self.version_2,
+                                                                 "manifest.webmanifest"))
         self.count_cycles()
         self.mouse_clicks(1)
         self.assertEqual(self.cycles(), 1)
 
     def test_a_reload_after_an_update_uses_the_new_version_alone_online_and_offline(self):
         self.assertNotEqual(files_named(self.version_1), files_named(self.version_2))
+        self.assertNotEqual(file_bytes(self.version_1, "manifest.webmanifest"),
+                            file_bytes(self.version_2, "manifest.webmanifest"))
         self.wait_controlled()
         self.assertEqual(self.module_files(), files_named(self.version_1))
-        shutil.rmtree(self.served)
-        shutil.copytree(self.version_2, self.served)
+        self.assertEqual(self.manifest_of_the_page(), file_bytes(self.version_1,
+                                                                 "manifest.webmanifest"))
+        upload(self.version_2, self.served)
 
         self.open_page()
         self.assert_version_2_alone()
 
-        # Version 2's worker takes over and keeps version 2 alone.
-        version_2 = worker_version(self.version_2)
-        self.driver.execute_async_script(
-            "const done = arguments[arguments.length - 1];"
-            "navigator.serviceWorker.getRegistration().then((r) => r.update()).then(() => done());")
+        # Version 2's worker takes over and keeps version 2 alone, here
+        # (its manifest too, though version 1's is in the HTTP cache).
+        version_2 = cache_name(self.server.url, self.version_2)
+        self.update_worker()
         WebDriverWait(self.driver, 20).until(lambda d: self.versions_kept() == [version_2])
         # Version 1's cache goes early in the new worker's activation; the
         # network goes only once that worker is activated and controls the
@@ -250,6 +296,68 @@ class Updates(PageCase):
             self.server.start()
 
 
+class UpdatesOnAProjectPagesHost(Updates):
+    """The same update in a folder deep below a host's root, every file sent
+    with max-age=600 and an ETag, as a code host's project pages are."""
+
+    host = ProjectPagesHandler
+    folder = "a/b/coincidenze/"
+
+    def test_the_installed_app_stays_within_its_folder(self):
+        manifest_url = self.js("return document.querySelector('link[rel=manifest]').href")
+        manifest = json.loads(self.manifest_of_the_page())
+        for key in ("scope", "start_url"):
+            with self.subTest(key):
+                resolved = self.js("return new URL(arguments[0], arguments[1]).href",
+                                   manifest[key], manifest_url)
+                self.assertTrue(resolved.startswith(self.server.url), resolved)
+
+
+def wait_controlled(case):
+    """Waits until the open page's worker is active, and loads the page again
+    if it did not claim this load."""
+    case.driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "navigator.serviceWorker.ready.then(() => done(true));")
+    if not case.js("return navigator.serviceWorker.controller !== null"):
+        case.open_page()
+
+
+def upload(site, folder):
+    """Puts `site` into `folder` over the version there, in the order
+    web/README.md asks a teacher for: the hashed files first, the page and
+    its worker last; then the earlier version's files go."""
+    names = sorted(os.listdir(site), key=lambda name: (
+        name in ("index.html", "sw.js"), HASHED_MODULE.fullmatch(name) is None))
+    for name in names:
+        shutil.copy(os.path.join(site, name), os.path.join(folder, name))
+    for name in set(os.listdir(folder)) - set(names):
+        os.remove(os.path.join(folder, name))
+
+
+def fetched(case, url):
+    """The bytes the open page gets for `url`."""
+    data = case.driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "fetch(arguments[0]).then((r) => r.arrayBuffer())"
+        ".then((b) => done(Array.from(new Uint8Array(b))), (e) => done(String(e)));", url)
+    if isinstance(data, str):
+        raise AssertionError(f"{url}: {data}")
+    return bytes(data)
+
+
+def file_bytes(site, name):
+    with open(os.path.join(site, name), "rb") as data:
+        return data.read()
+
+
+def cache_name(url, site):
+    """The cache the worker of `site`, served at `url`, keeps its version in."""
+    with open(os.path.join(site, "sw.js"), encoding="utf-8") as worker:
+        build = re.search(r"const version = prefix \+ '([0-9a-f]+)'", worker.read()).group(1)
+    return f"coincidenze {url} {build}"
+
+
 VERSION_2_TITLE = "Versione 2"
 
 
@@ -258,15 +366,10 @@ def files_named(site):
         return set(HASHED_MODULE.findall(page.read()))
 
 
-def worker_version(site):
-    with open(os.path.join(site, "sw.js"), encoding="utf-8") as worker:
-        return re.search(r"const version = '([^']+)'", worker.read()).group(1)
-
-
 def publish_next_version(version_1, version_2):
-    """Publishes, as the build does, a version 2 whose page, glue and module
-    all differ from version 1's: a new title, a comment in the glue, a custom
-    section in the module."""
+    """Publishes, as the build does, a version 2 whose page, glue, module and
+    manifest all differ from version 1's: a new title, a comment in the glue,
+    a custom section in the module, a new name in the manifest."""
     parts = tempfile.mkdtemp(prefix="coincidenze-parts-")
     try:
         with open(os.path.join(PUBLISH_INPUTS, "index.html"), encoding="utf-8") as page:
@@ -284,9 +387,15 @@ def publish_next_version(version_1, version_2):
         section = bytes([len(name)]) + name + payload
         with open(os.path.join(parts, "coincidenze.wasm"), "wb") as module:
             module.write(wasm + bytes([0, len(section)]) + section)
-        os.makedirs(version_2)
-        for kept in PUBLISH_KEPT:
-            shutil.copy(os.path.join(version_1, kept), version_2)
+        # Everything but the page, its worker and its module as version 1 has it.
+        shutil.copytree(version_1, version_2, ignore=lambda folder, names: [
+            name for name in names if name in ("index.html", "sw.js") or HASHED_MODULE.fullmatch(name)])
+        # Its manifest differs too, under the same name.
+        with open(os.path.join(version_2, "manifest.webmanifest"), encoding="utf-8") as data:
+            manifest = json.load(data)
+        manifest["name"] = VERSION_2_TITLE
+        with open(os.path.join(version_2, "manifest.webmanifest"), "w", encoding="utf-8") as data:
+            json.dump(manifest, data, ensure_ascii=False, indent=2)
         subprocess.run(
             ["cmake", f"-DPAGE={parts}/index.html", f"-DGLUE={parts}/coincidenze.js",
              f"-DWASM={parts}/coincidenze.wasm", f"-DSITE={version_2}",
@@ -294,6 +403,256 @@ def publish_next_version(version_1, version_2):
              "-P", f"{PUBLISHER}/publish_site.cmake"], check=True)
     finally:
         shutil.rmtree(parts, ignore_errors=True)
+
+
+class SharedOrigin(VersionsCase):
+    """One origin, as a school's web space: two copies of the page and
+    another app with a worker and a cache of its own, each in its folder.
+    Updating one copy leaves the others' caches as they were, and each is
+    served its own files, online and offline."""
+
+    COPY_1 = "uno/coincidenze/"
+    COPY_2 = "due/coincidenze/"
+    OTHER = "altra/"
+    OTHER_CACHE = "altra app"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch_sites = tempfile.mkdtemp(prefix="coincidenze-origin-")
+        cls.version_1 = os.path.join(cls.scratch_sites, "1")
+        cls.version_2 = os.path.join(cls.scratch_sites, "2")
+        shutil.copytree(os.environ["COINCIDENZE_SITE"], cls.version_1)
+        publish_next_version(cls.version_1, cls.version_2)
+        cls.root = os.path.join(cls.scratch_sites, "root")
+        for copy in (cls.COPY_1, cls.COPY_2):
+            shutil.copytree(cls.version_1, os.path.join(cls.root, copy))
+        other = os.path.join(cls.root, cls.OTHER)
+        os.makedirs(other)
+        # The other app also keeps a file of its own under a URL of copy 1's
+        # folder: a worker that looked into every cache would answer with it.
+        icon = "../" + cls.COPY_1 + icon_href(cls.version_1)
+        for name, text in (("index.html", OTHER_PAGE), ("app.js", OTHER_SCRIPT),
+                           ("sw.js", OTHER_WORKER.replace("@CACHE@", cls.OTHER_CACHE)
+                            .replace("@ICON@", icon))):
+            with open(os.path.join(other, name), "w", encoding="utf-8") as data:
+                data.write(text)
+        super().setUpClass()
+
+    @classmethod
+    def make_server(cls):
+        return InProcessServer(cls.root, SiteHandler, cls.COPY_1)
+
+    @classmethod
+    def tearDownClass(cls):
+        super().tearDownClass()
+        shutil.rmtree(cls.scratch_sites, ignore_errors=True)
+
+    def setUp(self):
+        pass
+
+    def open_at(self, folder, ready=True):
+        self.driver.get(self.server.origin + folder)
+        if ready:
+            self.wait_ready()
+
+    def controlled_at(self, folder):
+        self.open_at(folder)
+        self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "navigator.serviceWorker.ready.then(() => done(true));")
+        if not self.js("return navigator.serviceWorker.controller !== null"):
+            self.open_at(folder)
+
+    def every_cache(self):
+        """Every cache of the origin: its name and the URLs it holds. Only
+        while no worker deletes one: opening a cache that is being deleted
+        would make it anew, empty."""
+        return self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "(async () => {"
+            "  const all = {};"
+            "  for (const name of await caches.keys()) {"
+            "    all[name] = (await (await caches.open(name)).keys()).map((r) => r.url).sort();"
+            "  }"
+            "  return all;"
+            "})().then(done, (e) => done(String(e)));")
+
+    def test_updating_one_copy_leaves_the_others_whole_online_and_offline(self):
+        origin = self.server.origin
+        self.open_at(self.OTHER, ready=False)
+        WebDriverWait(self.driver, 20).until(lambda d: self.OTHER_CACHE in self.versions_kept())
+        self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "navigator.serviceWorker.ready.then(() => done(true));")
+        for copy in (self.COPY_1, self.COPY_2):
+            self.controlled_at(copy)
+        copy_1_v1 = cache_name(origin + self.COPY_1, self.version_1)
+        copy_1_v2 = cache_name(origin + self.COPY_1, self.version_2)
+        copy_2 = cache_name(origin + self.COPY_2, self.version_1)
+        before = self.every_cache()
+        self.assertEqual(set(before), {self.OTHER_CACHE, copy_1_v1, copy_2})
+
+        upload(self.version_2, os.path.join(self.root, self.COPY_1))
+        self.controlled_at(self.COPY_1)
+        self.assertEqual(self.driver.title, VERSION_2_TITLE)
+        self.update_worker()
+        WebDriverWait(self.driver, 20).until(lambda d: copy_1_v1 not in self.versions_kept())
+        WebDriverWait(self.driver, 20).until(lambda d: self.new_worker_in_control())
+        after = self.every_cache()
+        self.assertEqual(set(after), {self.OTHER_CACHE, copy_1_v2, copy_2})
+        self.assertEqual(after[self.OTHER_CACHE], before[self.OTHER_CACHE])
+        self.assertEqual(after[copy_2], before[copy_2])
+
+        for network in ("online", "offline"):
+            if network == "offline":
+                self.server.stop()
+            try:
+                for copy, site, title in ((self.COPY_1, self.version_2, VERSION_2_TITLE),
+                                          (self.COPY_2, self.version_1, page_title(self.version_1))):
+                    with self.subTest(network=network, copy=copy):
+                        self.open_at(copy)
+                        self.assertEqual(self.driver.title, title)
+                        self.assertEqual(self.module_files(), files_named(site))
+                        self.assertEqual(fetched(self, icon_href(site)),
+                                         file_bytes(site, "icon.svg"))
+                        self.count_cycles()
+                        self.mouse_clicks(1)
+                        self.assertEqual(self.cycles(), 1)
+                with self.subTest(network=network, app="other"):
+                    self.open_at(self.OTHER, ready=False)
+                    self.assertEqual(self.text("altra"), "Altra app")
+            finally:
+                if network == "offline":
+                    self.server.start()
+
+
+# Another app on the same origin: it keeps its page and script in a cache
+# of its own, and a decoy under a URL of copy 1's folder.
+OTHER_PAGE = """<!doctype html>
+<html lang="it"><head><meta charset="utf-8"><title>Altra app</title></head>
+<body><p id="altra">Altra app</p><script src="app.js"></script></body></html>
+"""
+OTHER_SCRIPT = "navigator.serviceWorker.register('sw.js');\n"
+OTHER_WORKER = """
+self.addEventListener('install', (event) => {
+  event.waitUntil(caches.open('@CACHE@').then((cache) => Promise.all([
+    cache.addAll(['./', 'app.js']),
+    cache.put('@ICON@', new Response('<svg xmlns="http://www.w3.org/2000/svg"/>',
+                                     {headers: {'Content-Type': 'image/svg+xml'}})),
+  ])));
+});
+self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
+self.addEventListener('fetch', (event) => {
+  event.respondWith(caches.match(event.request, {cacheName: '@CACHE@'})
+    .then((kept) => kept || fetch(event.request)));
+});
+"""
+
+
+def icon_href(site):
+    with open(os.path.join(site, "index.html"), encoding="utf-8") as page:
+        return re.search(r'<link rel="icon" href="([^"]+)"', page.read()).group(1)
+
+
+def page_title(site):
+    with open(os.path.join(site, "index.html"), encoding="utf-8") as page:
+        return re.search(r"<title>([^<]*)</title>", page.read()).group(1)
+
+
+class CannotStart(PageCase):
+    """A page whose module cannot run says so, in Italian and as an alert,
+    instead of showing controls that do nothing."""
+
+    @classmethod
+    def make_server(cls):
+        # No worker: each load asks the server, which refuses as the test says.
+        cls.handler = type("Refusing", (RefusedHandler,), {"refused": ("/sw.js",)})
+        return InProcessServer(cls.site, cls.handler)
+
+    def setUp(self):
+        pass
+
+    def tearDown(self):
+        self.handler.refused = ("/sw.js",)
+        self.handler.corrupted = ()
+
+    def message(self):
+        return self.js("const m = document.getElementById('cannot-start');"
+                       "return m.getClientRects().length > 0 ? m.textContent : null")
+
+    def assert_message_shown(self):
+        WebDriverWait(self.driver, 20).until(lambda d: self.message() is not None)
+        self.assertEqual(self.element("cannot-start").get_dom_attribute("role"), "alert")
+        self.assertIn("ricaricarla", self.message())
+        self.assertIn("un altro browser", self.message())
+        self.assertFalse(self.js("return document.documentElement.hasAttribute('data-ready')"))
+
+    # name, the files refused, the files sent corrupted
+    BROKEN = [
+        ("the_module_missing", (".wasm",), ()),
+        ("the_glue_missing", (".js",), ()),
+        ("the_module_corrupted", (), (".wasm",)),
+    ]
+
+    def test_a_module_that_does_not_arrive_or_compile_is_said(self):
+        for name, refused, corrupted in self.BROKEN:
+            with self.subTest(name):
+                self.handler.refused = ("/sw.js",) + refused
+                self.handler.corrupted = corrupted
+                self.driver.get(self.server.url)
+                self.assert_message_shown()
+
+    def test_a_page_that_starts_says_nothing(self):
+        self.open_page()
+        self.assertIsNone(self.message())
+
+    def test_with_scripts_off_the_page_says_it_needs_them(self):
+        if self.engine == "chromium":
+            self.cdp("Emulation.setScriptExecutionDisabled", {"value": True})
+        elif self.engine == "firefox":
+            self.browser.firefox.chrome("Services.prefs.setBoolPref('javascript.enabled', false)")
+        else:
+            # The page's scripts off; WebDriver's own still run.
+            self.use_browser(self.browser.restarted(("--enable-javascript=false",)))
+        try:
+            self.driver.get(self.server.url)
+            # Asked of the driver, not of a script in the page.
+            message = self.driver.find_element("css selector", "noscript > p")
+            self.assertEqual(message.get_dom_attribute("role"), "alert")
+            self.assertIn("JavaScript", message.text)
+            self.assertIn("un altro browser", message.text)
+            self.assertGreater(message.rect["height"], 0)
+        finally:
+            if self.engine == "chromium":
+                self.cdp("Emulation.setScriptExecutionDisabled", {"value": False})
+            elif self.engine == "firefox":
+                self.browser.firefox.chrome("Services.prefs.clearUserPref('javascript.enabled')")
+            else:
+                self.use_browser(self.browser.restarted(()))
+
+    def test_without_webassembly_the_page_says_it_cannot_start(self):
+        if self.engine == "chromium":
+            # This Chromium still exposes WebAssembly under --noexpose_wasm;
+            # without a JIT, V8 offers no WebAssembly at all.
+            self.use_browser(self.browser.restarted(("--js-flags=--jitless",)))
+        elif self.engine == "firefox":
+            self.browser.firefox.chrome(
+                "Services.prefs.setBoolPref('javascript.options.wasm', false)")
+        else:
+            # Measured: MiniBrowser has no such setting, and its web process
+            # still offers WebAssembly under JSC_useWebAssembly=0 or
+            # JSC_useJIT=0 in the environment.
+            self.skipTest("WebKitGTK has no setting that hides WebAssembly from a page")
+        try:
+            self.driver.get(self.server.url)
+            self.assertEqual(self.js("return typeof WebAssembly"), "undefined")
+            self.assert_message_shown()
+        finally:
+            if self.engine == "chromium":
+                self.use_browser(self.browser.restarted(()))
+            else:
+                self.browser.firefox.chrome(
+                    "Services.prefs.clearUserPref('javascript.options.wasm')")
 
 
 class FirstVisitTravel(PageCase):
@@ -326,7 +685,13 @@ class FirstVisitTravel(PageCase):
             # visit has just loaded.
             self.skipTest("MiniBrowser's automation session keeps no HTTP cache, so its "
                           "service worker fetches every file again")
-        time.sleep(0.5)  # the server writes its last lines
+        # The server writes a request's line once it has answered it: every
+        # kept file's line, then what was sent.
+        def sent_so_far():
+            with open(self.log, encoding="utf-8") as lines:
+                return [path.split("?", 1)[0] for path in
+                        re.findall(r'"GET (\S+) HTTP/[0-9.]+" (?:200|304)', lines.read())]
+        WebDriverWait(self.driver, 10).until(lambda d: set(kept) <= set(sent_so_far()))
         with open(self.log, encoding="utf-8") as lines:
             sent = re.findall(r'"GET (\S+) HTTP/[0-9.]+" 200', lines.read())
         twice = {path for path in sent if sent.count(path) > 1}
@@ -392,10 +757,61 @@ class ServedAsAHostShould(unittest.TestCase):
                     self.assertEqual(gzip.decompress(body), data.read())
                 self.assertIn("Accept-Encoding", headers["Vary"])
 
-    def test_an_unchanged_file_is_not_sent_again_and_a_missing_one_is_not_found(self):
-        status, headers, _ = self.get("index.html")
-        status, _, body = self.get("index.html", {"If-Modified-Since": headers["Last-Modified"]})
-        self.assertEqual((status, body), (304, b""))
+    def test_a_kept_copy_is_validated_by_its_content_tag(self):
+        # request's encoding, If-None-Match as a tag of that answer or not, status
+        for encoding in ("identity", "gzip"):
+            _, headers, _ = self.get("index.html", {"Accept-Encoding": encoding})
+            tag = headers["ETag"]
+            self.assertRegex(tag, r'^"[^"]+"$')  # strong: no W/
+            cases = [
+                ("its own tag", tag, 304),
+                ("among others", '"other", ' + tag, 304),
+                ("any", "*", 304),
+                ("weak", "W/" + tag, 200),
+                ("another", '"0123"', 200),
+            ]
+            for name, asked, status in cases:
+                with self.subTest(encoding=encoding, case=name):
+                    got, answer, body = self.get("index.html", {"Accept-Encoding": encoding,
+                                                                "If-None-Match": asked})
+                    self.assertEqual(got, status)
+                    self.assertEqual(answer["ETag"], tag)
+                    if status == 304:
+                        self.assertEqual(body, b"")
+        _, plain, _ = self.get("index.html", {"Accept-Encoding": "identity"})
+        _, packed, _ = self.get("index.html", {"Accept-Encoding": "gzip"})
+        self.assertNotEqual(plain["ETag"], packed["ETag"])
+
+    def test_a_file_rewritten_within_the_same_second_is_sent_anew(self):
+        folder = tempfile.mkdtemp(prefix="coincidenze-rewritten-")
+        server = Server(folder)
+        try:
+            path = os.path.join(folder, "index.html")
+            with open(path, "w", encoding="utf-8") as page:
+                page.write("<title>1</title>")
+            written = os.stat(path).st_mtime_ns
+            server.start()
+            request = urllib.request.Request(server.url)
+            with urllib.request.urlopen(request, timeout=10) as response:
+                tag = response.headers["ETag"]
+                modified = response.headers["Last-Modified"]
+            with open(path, "w", encoding="utf-8") as page:
+                page.write("<title>2</title>")
+            # The same modification time to the nanosecond: only the content tells.
+            os.utime(path, ns=(written, written))
+            # Asked as a browser asks, with every validator it was given.
+            validators = {"If-None-Match": tag}
+            if modified is not None:
+                validators["If-Modified-Since"] = modified
+            request = urllib.request.Request(server.url, headers=validators)
+            with urllib.request.urlopen(request, timeout=10) as response:
+                self.assertEqual((response.status, response.read()), (200, b"<title>2</title>"))
+                self.assertNotEqual(response.headers["ETag"], tag)
+        finally:
+            server.stop()
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def test_a_missing_file_is_not_found(self):
         status, _, _ = self.get("coincidenze.0123456789abcdef.wasm")
         self.assertEqual(status, 404)
 

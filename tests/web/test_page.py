@@ -8,7 +8,6 @@ import json
 import os
 import shutil
 import tempfile
-import time
 import unittest
 
 from selenium.webdriver.common.keys import Keys
@@ -16,9 +15,15 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 from support import word_model
 from support.contrast import contrast, parse_rgb
-from support.page import AXE, PageCase, Server, pixels, start_chromium
+from support.page import AXE, PageCase, pixels
 
 LEAST_CONTRAST = 4.5
+
+
+def let_queued_tasks_run(case):
+    """Returns once the tasks the page has queued so far have run."""
+    case.driver.execute_async_script(
+        "const done = arguments[arguments.length - 1]; setTimeout(() => done(), 0);")
 
 
 class StartAndLayout(PageCase):
@@ -280,7 +285,9 @@ class ManualEntries(PageCase):
                 ".observe(document.getElementById('announcer'), {childList: true, subtree: true,"
                 " characterData: true});")
         self.mouse_clicks(1)
-        time.sleep(0.1)
+        WebDriverWait(self.driver, 5).until(lambda d: self.js("return window.announced.length"))
+        # A second announcement would be queued behind the first.
+        let_queued_tasks_run(self)
         announced = self.js("return window.announced")
         self.assertEqual(announced, [word_model.announcement_of(255)])
         live = self.js("const a = document.getElementById('announcer');"
@@ -328,8 +335,7 @@ class RefusalDialog(PageCase):
         self.choose_manual()
         self.element("Text1").click()
         self.keys("1.000", Keys.ENTER)
-        time.sleep(0.2)
-        self.assertTrue(self.refusal_open())
+        WebDriverWait(self.driver, 5).until(lambda d: self.refusal_open())
         self.keys(Keys.ENTER)
         WebDriverWait(self.driver, 5).until(lambda d: not self.refusal_open())
         self.assertEqual(self.element("Text1").get_attribute("value"), "1.000")
@@ -342,26 +348,28 @@ class Keyboard(PageCase):
         self.js("window.focusTaken = []; document.addEventListener('focusin',"
                 " (e) => window.focusTaken.push(e.target.id || e.target.tagName));")
         self.element("Text1").click()
-        self.shift_tab()
-        self.assert_focus_past_the_end()
+        self.assert_focus_past_the_end(self.shift_tab)
         self.element("Text1").click()
         self.keys(Keys.TAB)
         self.assertEqual(self.focused_id(), "Option1")  # the group's selected button
-        self.keys(Keys.TAB)
-        self.assert_focus_past_the_end()
+        self.assert_focus_past_the_end(lambda: self.keys(Keys.TAB))
         self.element("Option1").click()
         self.shift_tab()
         self.assertEqual(self.focused_id(), "Text1")
 
-    def assert_focus_past_the_end(self):
+    def assert_focus_past_the_end(self, press):
+        press()
         if self.engine == "chromium":
             # Headless Chromium has nothing round the page: the body keeps it.
             self.assertTrue(self.js("return document.activeElement === document.body"))
             return
-        # Firefox's toolbar takes it, a moment later, and MiniBrowser under
-        # automation wraps round the page: what must hold in every engine is
-        # that no other element of the page ever takes the focus.
-        time.sleep(0.3)
+        # Firefox's toolbar takes it a moment later, or nothing does (after
+        # the toolbar has had it once), and MiniBrowser under automation
+        # wraps round the page: what must hold in every engine is that no
+        # other element of the page takes the focus. A page element would
+        # take it while the key is handled, which the driver's actions wait
+        # for, or in a task the page queued then.
+        let_queued_tasks_run(self)
         self.assertLessEqual(set(self.js("return window.focusTaken")), {"Text1", "Option1"})
 
     # From the selected button, a key: the button selected and focused then.
