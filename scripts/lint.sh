@@ -29,9 +29,11 @@ if ! cmp -s "$eslint_dir/package-lock.json" "$eslint_dir/node_modules/installed-
     npm ci --prefix "$eslint_dir" --ignore-scripts --no-audit --no-fund --silent
     cp "$eslint_dir/package-lock.json" "$eslint_dir/node_modules/installed-lock.json"
 fi
-# The worker's template is JavaScript once its placeholders are filled.
+# The worker's template is JavaScript once its placeholders are filled:
+# lists and tables empty, the rest (inside strings) with a word.
 mkdir -p build/lint
-sed 's/@[A-Z_]*@/"placeholder"/g' web/sw.js.in >build/lint/sw.js
+sed -e 's/\[@[A-Z_]*@\]/[]/g' -e 's/{@[A-Z_]*@}/{}/g' -e 's/@[A-Z_]*@/placeholder/g' \
+    web/sw.js.in >build/lint/sw.js
 mapfile -t scripts < <(git ls-files '*.js' '*.mjs')
 echo "lint: ESLint on ${#scripts[@]} scripts and the worker's template"
 "$eslint_dir/node_modules/.bin/eslint" --max-warnings 0 --config "$eslint_dir/eslint.config.mjs" \
