@@ -43,6 +43,12 @@ xvfb_session_start 1280x1024x24
 source scripts/lib/atspi-session.sh
 atspi_session_start "$work"
 source scripts/lib/orca-session.sh
+# A browser hands Orca each change of focus in parts, and Orca settles its
+# mode (browse or focus) after it has spoken: a key pressed within half a
+# second of the last words found Firefox's Orca reading the options in
+# browse mode unannounced, and the digits typed then went to its heading
+# keys. Each step here awaits its expected words, then two quiet seconds.
+orca_spoken_quiet=2
 orca_session_speech_start
 
 # --- the page, served on a port the system picks ----------------------------
