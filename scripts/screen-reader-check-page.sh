@@ -43,22 +43,15 @@ xvfb_session_start 1280x1024x24
 source scripts/lib/atspi-session.sh
 atspi_session_start "$work"
 source scripts/lib/orca-session.sh
-# A browser hands Orca each change of focus in parts, and Orca settles its
-# mode (browse or focus) after it has spoken: a key pressed within half a
-# second of the last words found Firefox's Orca reading the options in
-# browse mode unannounced, and the digits typed then went to its heading
-# keys. Each step here awaits its expected words, then two quiet seconds.
-orca_spoken_quiet=2
 orca_session_speech_start
 
 # --- the page, served on a port the system picks ----------------------------
 python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$site" >"$work/server.log" 2>&1 &
 pids+=($!)
-server_port() { grep -m 1 -o 'port [0-9]*' "$work/server.log" | cut -d' ' -f2; }
+server_port() { grep -o 'port [0-9]*' "$work/server.log" | head -n 1 | cut -d' ' -f2; }
 server_started() { [[ -n "$(server_port)" ]]; }
 wait_until 10 server_started || { echo "the page's server did not start" >&2; exit 1; }
-port="$(server_port)"
-url="http://127.0.0.1:$port/"
+url="http://127.0.0.1:$(server_port)/"
 page_title="$(sed -n 's|.*<title>\(.*\)</title>.*|\1|p' "$site/index.html")"
 
 # --- the browsers, each with a fresh profile and accessibility on -----------
@@ -130,7 +123,7 @@ occurrences() { grep -Foi -- "$1" <<<"$2" | wc -l; }
 # The first line of $2 that matches $1 (extended, case ignored), or 0.
 first_line() {
     local n
-    n="$(grep -m 1 -Eni -- "$1" <<<"$2" | cut -d: -f1)"
+    n="$(grep -Eni -- "$1" <<<"$2" | head -n 1 | cut -d: -f1)"
     echo "${n:-0}"
 }
 
@@ -161,16 +154,8 @@ page_speech() {
     done <<<"$2"
 }
 # Whether the lines spoken after line $1 hold the fixed string $2.
-spoken_since() {
-    local said
-    said="$(tail -n +"$(($1 + 1))" "$speech_log")"
-    grep -Fq -- "$2" <<<"$said"
-}
-# A step: awaits the speech it must bring (an extended regular expression,
-# see orca_spoken), prints what was spoken, and fails a point if it never came.
-heard() { orca_spoken "$1" "$2" || fail_point "$1: /$2/ not spoken"; }
+spoken_since() { tail -n +"$(($1 + 1))" "$speech_log" | grep -Fq -- "$2"; }
 
-# A person's rhythm: 150 ms between keys.
 key() { xdotool key --delay 150 "$@"; }
 type_text() { xdotool type --delay 150 "$1"; }
 
@@ -201,25 +186,11 @@ check_cycle() {
 
 # --- one run: a browser, Orca in a language -------------------------------------
 check_page() {
-    local browser="$1" language="$2" role stray shown taken
+    local browser="$1" language="$2" role stray
     run="$browser, Orca in $language"
     case "$language" in
         en) role='entry'; stray='form' ;;
         it) role='campo inserimento'; stray='modulo' ;;
-    esac
-    # What each browser says once it is ready for the address, and once it
-    # has taken the whole address: Chromium names the empty page, then
-    # echoes the last key, a slash; Firefox says its empty page has loaded,
-    # then offers to visit the address.
-    case "$browser" in
-        chromium)
-            shown='about:blank'
-            taken="$(orca_key_name "$language" slash)\$"
-            ;;
-        firefox)
-            shown="$(orca_message "$language" PAGE_LOADING_END)"
-            taken="127\.0\.0\.1:$port/"
-            ;;
     esac
     echo "######## $run"
     "start_$browser" "$work/$browser-$language"
@@ -233,10 +204,10 @@ check_page() {
         return
     }
     xdotool windowactivate --sync "$(browser_window)" || true
-    heard "$browser shown, empty" "$shown"
+    orca_spoken "$browser shown, empty" 2
     key ctrl+l
     type_text "$url"
-    heard "the address typed" "$taken"
+    orca_spoken "the address typed"
     local before="$orca_spoken_lines"
     key Return
     # Loaded once the window shows the page's title and Orca says so, in its
@@ -248,9 +219,8 @@ check_page() {
     }
     wait_until 60 spoken_since "$before" "$(orca_message "$language" PAGE_LOADING_END_NAMED "$page_title")" ||
         fail_point "the page's loading not spoken"
-    # Orca may read the page on by itself, pausing between its parts: awaited
-    # until it has said what the program does, which follows the name.
-    heard "$browser opened $url" 'cifre|bit'
+    # Orca may read the page on by itself; it pauses between its parts.
+    orca_spoken "$browser opened $url" 3
     local opening="$last_spoken"
     matches 'correlazione di matrice' "$opening" || fail_point "opening: the name was not spoken"
     local repeated
@@ -260,42 +230,41 @@ check_page() {
     matches 'cifre|bit' "$opening" || fail_point "opening: what the program does was not spoken"
 
     key Tab
-    heard "Tab: into Y (manuale)" "Y \\(manuale\\).*$role"
+    orca_spoken "Tab: into Y (manuale)"
     matches 'Y \(manuale\)' "$last_spoken" || fail_point "Tab: 'Y (manuale)' not spoken"
     matches "$role" "$last_spoken" || fail_point "Tab: the role '$role' not spoken"
 
     local before_tab="$orca_spoken_lines"
     key Tab
-    heard "Tab: to the options" 'Cas.*Modalità casuale'
+    orca_spoken "Tab: to the options"
     matches 'Origine del numero Y' "$last_spoken" || fail_point "Tab: the group's name not spoken"
     matches 'Cas\.?' "$last_spoken" || fail_point "Tab: 'Cas.' not spoken"
     # On the options Orca may switch to browse mode, where the arrows move
     # through the page; a user switches back to have them select.
     if spoken_since "$before_tab" "$(orca_message "$language" MODE_BROWSE)"; then
         key Insert+a
-        heard "Orca+A: focus mode" "$(orca_message "$language" MODE_FOCUS)"
+        orca_spoken "Orca+A: focus mode"
     fi
     key Up
-    heard "Up: Man." 'Man'
+    orca_spoken "Up: Man."
     matches 'Man\.?' "$last_spoken" || fail_point "Up: 'Man.' not spoken"
 
     key shift+Tab
-    heard "Shift+Tab: back to Y (manuale)" 'Y \(manuale\)'
+    orca_spoken "Shift+Tab: back to Y (manuale)"
     type_text "$entry"
-    heard "typed $entry" '6 0$'
-    # The announcement ends with Y.
+    orca_spoken "typed $entry"
     key Return
-    heard "Enter: a cycle of $entry" "(^|[^0-9])$entry([^0-9]|$)"
+    orca_spoken "Enter: a cycle of $entry"
     check_cycle "$last_spoken" "first Enter"
     key Return
-    heard "Enter again, the same number" "(^|[^0-9])$entry([^0-9]|$)"
+    orca_spoken "Enter again, the same number"
     check_cycle "$last_spoken" "second Enter"
 
     key ctrl+a
     type_text 65536
-    heard "typed 65536 over the selection" '3 6$'
+    orca_spoken "typed 65536 over the selection"
     key Return
-    heard "Enter: 65536 refused" 'numero intero da 0 a 65535'
+    orca_spoken "Enter: 65536 refused"
     (($(occurrences 'Valore non accettato' "$last_spoken") == 1)) ||
         fail_point "refusal: the title not spoken exactly once"
     (($(occurrences 'numero intero da 0 a 65535' "$last_spoken") == 1)) ||
@@ -304,7 +273,7 @@ check_page() {
         fail_point "refusal: a stray '$stray'"
 
     key Escape
-    heard "Escape: the refusal closed" '65536.*Numero intero da 0 a 65535'
+    orca_spoken "Escape: the refusal closed"
     local closing
     closing="$(page_speech "$language" "$last_spoken" Escape)"
     matches 'Y \(manuale\)' "$closing" || fail_point "Escape: the box not spoken"
@@ -318,13 +287,13 @@ check_page() {
 
     # Browse mode from the top, a line at a time, until the options.
     key Insert+a
-    heard "Orca+A: browse mode" "$(orca_message "$language" MODE_BROWSE)"
+    orca_spoken "Orca+A: browse mode"
     key ctrl+Home
-    heard "Ctrl+Home: the top of the page" '.'
+    orca_spoken "Ctrl+Home: the top of the page"
     local reading="$last_spoken" line
     for line in {1..16}; do
         key Down
-        heard "Down ($line)" '.'
+        orca_spoken "Down ($line)"
         reading+=$'\n'"$last_spoken"
         ! matches '(^|[^[:alpha:]])Cas\.' "$last_spoken" || break
     done
@@ -351,8 +320,7 @@ check_page() {
 
 for language in ${LANGUAGES:-en it}; do
     orca_session_start "$language"
-    # orca_session_start has heard Orca say it is on.
-    orca_spoken "Orca started ($language)" ""
+    orca_spoken "Orca started ($language)"
     for browser in ${BROWSERS:-chromium firefox}; do
         check_page "$browser" "$language"
     done

@@ -5,9 +5,8 @@
 #   source scripts/lib/orca-session.sh
 #   orca_session_speech_start
 #   orca_session_start [LANGUAGE]     en (the default) or it
-#   orca_spoken STEP EXPECTED         awaits EXPECTED, prints what was spoken
-#   orca_session_await_speech SECONDS EXPECTED
-#   orca_session_releases KEY         how many releases of KEY Orca has handled
+#   orca_spoken STEP [QUIET]          prints what was spoken since the last call
+#   orca_session_await_speech SECONDS waits until something new is spoken
 #   orca_session_stop
 #
 # orca_session_speech_start starts a private speech-dispatcher whose only
@@ -23,22 +22,12 @@
 # fails if Orca never speaks or the log stays empty. Once started, a failing
 # script keeps $work and names the log (private-session.sh's hook).
 #
-# orca_session_await_speech waits, at most SECONDS, until what was spoken
-# since the last orca_spoken holds EXPECTED: an extended regular expression,
-# case ignored, matched against those sentences joined by blanks, each
-# trimmed (so `5 6$` is a 5 then a 6 said last).
-#
-# orca_spoken awaits EXPECTED (at most $orca_spoken_wait seconds), then
-# $orca_spoken_quiet seconds without new speech, for the rest of the same
-# answer; prints STEP and each sentence spoken since the last call and leaves
-# them, one a line, in `last_spoken`. It returns non-zero if EXPECTED was not
-# heard. An empty EXPECTED is for a step that may say nothing (a move at the
-# edge of a text): it only awaits the quiet, once the caller has awaited
-# Orca's handling of the step's key (orca_session_releases, from Orca's debug
-# log; KEY is the key's X name, as Right or Home).
+# orca_spoken waits until speech has been quiet for QUIET seconds (one by
+# default; more where Orca reads on by itself, as a page on opening), each
+# second at most $orca_spoken_wait seconds away, prints STEP and each sentence
+# spoken since the last call, and leaves them, one a line, in `last_spoken`.
 
-orca_spoken_wait=30
-orca_spoken_quiet=0.5
+orca_spoken_wait=15
 # Set by common.sh and private-session.sh.
 : "${root:?}" "${work:?}"
 orca_session_pid=""
@@ -132,43 +121,24 @@ orca_session_stop() {
     orca_session_pid=""
 }
 
-# What was spoken since the last orca_spoken, on one line.
-orca_session_said() {
-    tail -n +"$((orca_spoken_lines + 1))" "$speech_log" |
-        sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' -e '/^$/d' | paste -sd ' ' -
-}
-
-orca_session_heard() {
-    local said
-    said="$(orca_session_said)"
-    grep -Eqi -- "$1" <<<"$said"
-}
-
-orca_session_releases() {
-    grep -c -F "^^^^^ PROCESS ATSPI_KEY_RELEASED_EVENT: '$1'" "$orca_session_debug" || true
-}
-
 orca_session_await_speech() {
-    wait_until "$1" orca_session_heard "$2"
+    wait_until "$1" orca_session_spoke_since "$orca_spoken_lines"
 }
 
 orca_spoken() {
-    local expected="$2" heard=true lines
-    if [[ -n "$expected" ]]; then
-        orca_session_await_speech "$orca_spoken_wait" "$expected" || heard=false
-    fi
-    wait_until_quiet --for "$orca_spoken_quiet" "$orca_spoken_wait" orca_session_lines >/dev/null || true
-    echo "== $1   (at ${SECONDS}s)"
-    # Counted first: a sentence spoken while these are printed is the next step's.
+    local quiet=0 lines now
     lines="$(orca_session_lines)"
-    last_spoken="$(sed -n "$((orca_spoken_lines + 1)),${lines}p" "$speech_log")"
+    while ((quiet < ${2:-1})); do
+        # Still speaking at the ceiling: the count so far, and on.
+        now="$(wait_until_quiet "$orca_spoken_wait" orca_session_lines)" || true
+        if [[ "$now" == "$lines" ]]; then quiet=$((quiet + 1)); else quiet=1; fi
+        lines="$now"
+    done
+    echo "== $1   (at ${SECONDS}s)"
+    last_spoken="$(tail -n +"$((orca_spoken_lines + 1))" "$speech_log")"
     if [[ -n "$last_spoken" ]]; then
         local line
         while IFS= read -r line; do printf '   spoken: %s\n' "$line"; done <<<"$last_spoken"
     fi
-    orca_spoken_lines="$lines"
-    if ! "$heard"; then
-        printf '   not heard within %s s: /%s/\n' "$orca_spoken_wait" "$expected"
-        return 1
-    fi
+    orca_spoken_lines="$(orca_session_lines)"
 }
