@@ -212,9 +212,20 @@ class Browser:
         if self.engine == "firefox":
             self.firefox.chrome(FIREFOX_VIEWPORT, width, height, scale)
             return
+        # The window takes a new size in its own time (WebKitGTK's on its
+        # X server), so the viewport is read back, and the window corrected
+        # by what it lacks, until the viewport is the one asked for: a page
+        # measured at the size before the last had the other arrangement.
         self.driver.set_window_rect(width=width, height=height)
-        inner = self.driver.execute_script("return [innerWidth, innerHeight]")
-        self.driver.set_window_rect(width=2 * width - inner[0], height=2 * height - inner[1])
+        deadline = time.monotonic() + 10
+        while True:
+            inner = self.driver.execute_script("return [innerWidth, innerHeight]")
+            if inner == [width, height] or time.monotonic() > deadline:
+                return
+            outer = self.driver.get_window_rect()
+            self.driver.set_window_rect(width=outer["width"] + width - inner[0],
+                                        height=outer["height"] + height - inner[1])
+            time.sleep(0.05)
 
     def restarted(self, extra_flags, gtk_theme=None):
         """This engine again with other flags, on a fresh profile."""
