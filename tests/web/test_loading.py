@@ -229,11 +229,7 @@ class Updates(VersionsCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.scratch_sites = tempfile.mkdtemp(prefix="coincidenze-versions-")
-        cls.version_1 = os.path.join(cls.scratch_sites, "1")
-        cls.version_2 = os.path.join(cls.scratch_sites, "2")
-        shutil.copytree(os.environ["COINCIDENZE_SITE"], cls.version_1)
-        publish_next_version(cls.version_1, cls.version_2)
+        cls.scratch_sites, cls.version_1, cls.version_2 = two_versions("coincidenze-versions-")
         cls.root = os.path.join(cls.scratch_sites, "root")
         cls.served = os.path.join(cls.root, cls.folder)
         shutil.copytree(cls.version_1, cls.served)
@@ -366,6 +362,17 @@ def files_named(site):
         return set(HASHED_MODULE.findall(page.read()))
 
 
+def two_versions(prefix):
+    """A scratch folder holding the built site as version 1 and, beside it,
+    the next version: (folder, version 1, version 2)."""
+    scratch = tempfile.mkdtemp(prefix=prefix)
+    version_1 = os.path.join(scratch, "1")
+    version_2 = os.path.join(scratch, "2")
+    shutil.copytree(os.environ["COINCIDENZE_SITE"], version_1)
+    publish_next_version(version_1, version_2)
+    return scratch, version_1, version_2
+
+
 def publish_next_version(version_1, version_2):
     """Publishes, as the build does, a version 2 whose page, glue, module and
     manifest all differ from version 1's: a new title, a comment in the glue,
@@ -418,11 +425,7 @@ class SharedOrigin(VersionsCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.scratch_sites = tempfile.mkdtemp(prefix="coincidenze-origin-")
-        cls.version_1 = os.path.join(cls.scratch_sites, "1")
-        cls.version_2 = os.path.join(cls.scratch_sites, "2")
-        shutil.copytree(os.environ["COINCIDENZE_SITE"], cls.version_1)
-        publish_next_version(cls.version_1, cls.version_2)
+        cls.scratch_sites, cls.version_1, cls.version_2 = two_versions("coincidenze-origin-")
         cls.root = os.path.join(cls.scratch_sites, "root")
         for copy in (cls.COPY_1, cls.COPY_2):
             shutil.copytree(cls.version_1, os.path.join(cls.root, copy))
