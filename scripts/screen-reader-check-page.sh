@@ -94,6 +94,9 @@ browser_window() {
     xdotool search --onlyvisible --pid "$browser_pid" 2>/dev/null | tail -n 1
 }
 browser_window_found() { [[ -n "$(browser_window)" ]]; }
+browser_alive() { kill -0 "$browser_pid" 2>/dev/null; }
+# A wait on the browser ends at once if the browser has died.
+browser_gone_or() { ! browser_alive || "$@"; }
 browser_shows_page() {
     local window
     for window in $(xdotool search --onlyvisible --pid "$browser_pid" 2>/dev/null); do
@@ -184,6 +187,17 @@ check_cycle() {
     fi
 }
 
+# The browser itself crashed before the page was open (Chromium has been seen
+# to die of a segmentation fault in its address bar's suggestions while the
+# address was typed, under Orca): nothing of the page was checked yet, so the
+# run is made again once, in a fresh profile; a second crash fails it.
+browser_died() {
+    local status=0
+    wait "$browser_pid" 2>/dev/null || status=$?
+    echo "   the browser ended (status $status) before the page was open; the end of its log:"
+    tail -n 5 "$work/$1.log" | sed 's/^/      /' || true
+}
+
 # --- one run: a browser, Orca in a language -------------------------------------
 check_page() {
     local browser="$1" language="$2" role stray
@@ -198,7 +212,9 @@ check_page() {
     # and active, as a user opens it: Orca reads a page on loading only in
     # the active window, and a browser opened straight onto the page races
     # its window's activation against the page's load.
-    wait_until 120 browser_window_found || {
+    wait_until 120 browser_gone_or browser_window_found || true
+    browser_alive || { browser_died "$browser-$language"; return 2; }
+    browser_window_found || {
         fail_point "no browser window"
         stop_browser
         return
@@ -212,7 +228,9 @@ check_page() {
     key Return
     # Loaded once the window shows the page's title and Orca says so, in its
     # own words. A cold browser on a busy machine may take a minute.
-    wait_until 120 browser_shows_page || {
+    wait_until 120 browser_gone_or browser_shows_page || true
+    browser_alive || { browser_died "$browser-$language"; return 2; }
+    browser_shows_page || {
         fail_point "no window titled $page_title"
         stop_browser
         return
@@ -322,7 +340,12 @@ for language in ${LANGUAGES:-en it}; do
     orca_session_start "$language"
     orca_spoken "Orca started ($language)"
     for browser in ${BROWSERS:-chromium firefox}; do
-        check_page "$browser" "$language"
+        attempt=0
+        until check_page "$browser" "$language"; do
+            ((++attempt < 2)) || { fail_point "the browser crashed twice before the page was open"; break; }
+            echo "   once more, in a fresh profile"
+            rm -rf "${work:?}/$browser-$language"
+        done
     done
     orca_session_stop
 done
