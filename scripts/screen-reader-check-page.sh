@@ -36,12 +36,8 @@ else
 fi
 [[ -f "$site/index.html" ]] || { echo "no index.html in $site" >&2; exit 1; }
 
-source scripts/lib/private-session.sh
-private_session_start
-source scripts/lib/xvfb-session.sh
-xvfb_session_start 1280x1024x24
-source scripts/lib/atspi-session.sh
-atspi_session_start "$work"
+source scripts/lib/desktop-session.sh
+desktop_session_start
 source scripts/lib/orca-session.sh
 orca_session_speech_start
 
@@ -95,8 +91,6 @@ browser_window() {
 }
 browser_window_found() { [[ -n "$(browser_window)" ]]; }
 browser_alive() { kill -0 "$browser_pid" 2>/dev/null; }
-# A wait on the browser ends at once if the browser has died.
-browser_gone_or() { ! browser_alive || "$@"; }
 browser_shows_page() {
     local window
     for window in $(xdotool search --onlyvisible --pid "$browser_pid" 2>/dev/null); do
@@ -157,7 +151,7 @@ page_speech() {
     done <<<"$2"
 }
 # Whether the lines spoken after line $1 hold the fixed string $2.
-spoken_since() { tail -n +"$(($1 + 1))" "$speech_log" | grep -Fq -- "$2"; }
+spoken_since() { grep -Fq -- "$2" <<<"$(tail -n +"$(($1 + 1))" "$speech_log")"; }
 
 key() { xdotool key --delay 150 "$@"; }
 type_text() { xdotool type --delay 150 "$1"; }
@@ -212,7 +206,7 @@ check_page() {
     # and active, as a user opens it: Orca reads a page on loading only in
     # the active window, and a browser opened straight onto the page races
     # its window's activation against the page's load.
-    wait_until 120 browser_gone_or browser_window_found || true
+    wait_until --while "$browser_pid" 120 browser_window_found || true
     browser_alive || { browser_died "$browser-$language"; return 2; }
     browser_window_found || {
         fail_point "no browser window"
@@ -228,7 +222,7 @@ check_page() {
     key Return
     # Loaded once the window shows the page's title and Orca says so, in its
     # own words. A cold browser on a busy machine may take a minute.
-    wait_until 120 browser_gone_or browser_shows_page || true
+    wait_until --while "$browser_pid" 120 browser_shows_page || true
     browser_alive || { browser_died "$browser-$language"; return 2; }
     browser_shows_page || {
         fail_point "no window titled $page_title"
@@ -248,13 +242,13 @@ check_page() {
     matches 'cifre|bit' "$opening" || fail_point "opening: what the program does was not spoken"
 
     key Tab
-    orca_spoken "Tab: into Y (manuale)"
+    orca_spoken "Tab: into Y (manuale)" 1 'Y \(manuale\)'
     matches 'Y \(manuale\)' "$last_spoken" || fail_point "Tab: 'Y (manuale)' not spoken"
     matches "$role" "$last_spoken" || fail_point "Tab: the role '$role' not spoken"
 
     local before_tab="$orca_spoken_lines"
     key Tab
-    orca_spoken "Tab: to the options"
+    orca_spoken "Tab: to the options" 1 'Origine del numero Y'
     matches 'Origine del numero Y' "$last_spoken" || fail_point "Tab: the group's name not spoken"
     matches 'Cas\.?' "$last_spoken" || fail_point "Tab: 'Cas.' not spoken"
     # On the options Orca may switch to browse mode, where the arrows move
@@ -264,7 +258,7 @@ check_page() {
         orca_spoken "Orca+A: focus mode"
     fi
     key Up
-    orca_spoken "Up: Man."
+    orca_spoken "Up: Man." 1 '(^|[^[:alpha:]])Man'
     matches 'Man\.?' "$last_spoken" || fail_point "Up: 'Man.' not spoken"
 
     key shift+Tab
@@ -272,17 +266,17 @@ check_page() {
     type_text "$entry"
     orca_spoken "typed $entry"
     key Return
-    orca_spoken "Enter: a cycle of $entry"
+    orca_spoken "Enter: a cycle of $entry" 1 "coincidenz.*(^|[^0-9])$entry([^0-9]|\$)"
     check_cycle "$last_spoken" "first Enter"
     key Return
-    orca_spoken "Enter again, the same number"
+    orca_spoken "Enter again, the same number" 1 "coincidenz.*(^|[^0-9])$entry([^0-9]|\$)"
     check_cycle "$last_spoken" "second Enter"
 
     key ctrl+a
     type_text 65536
     orca_spoken "typed 65536 over the selection"
     key Return
-    orca_spoken "Enter: 65536 refused"
+    orca_spoken "Enter: 65536 refused" 1 'numero intero da 0 a 65535'
     (($(occurrences 'Valore non accettato' "$last_spoken") == 1)) ||
         fail_point "refusal: the title not spoken exactly once"
     (($(occurrences 'numero intero da 0 a 65535' "$last_spoken") == 1)) ||
@@ -291,7 +285,7 @@ check_page() {
         fail_point "refusal: a stray '$stray'"
 
     key Escape
-    orca_spoken "Escape: the refusal closed"
+    orca_spoken "Escape: the refusal closed" 1 '(^|[^0-9])65536([^0-9]|$)'
     local closing
     closing="$(page_speech "$language" "$last_spoken" Escape)"
     matches 'Y \(manuale\)' "$closing" || fail_point "Escape: the box not spoken"

@@ -30,8 +30,10 @@ program_check_start screen-reader "${1:-}"
 source scripts/lib/orca-session.sh
 orca_session_speech_start
 orca_session_start en
-# Prints what was spoken since the last call, once speech has been quiet.
-print_spoken() { orca_spoken "$1"; }
+# Prints what was spoken since the last call, once what the step must bring
+# (EXPECTED, an extended regular expression, if given) was spoken and speech
+# has then been quiet.
+print_spoken() { orca_spoken "$1" 1 "${2:-}"; }
 
 print_spoken "screen reader started"
 
@@ -41,7 +43,8 @@ print_spoken "window opened"
 
 key() { xdotool key --delay 150 "$@"; }
 # A human click: the button is held a moment, as the screen reader, which
-# polls the pointer, may miss an instant press and release.
+# polls the pointer, may miss an instant press and release. The two sleeps
+# pace the hand; they wait for nothing.
 click_blank() {
     xdotool mousemove --window "$window" 400 40
     sleep 0.3
@@ -57,22 +60,22 @@ print_spoken "Shift+Tab: to the option group"
 key Up
 print_spoken "Up: Man. selected"
 click_blank
-print_spoken "click on a blank area (manual, 255)"
+print_spoken "click on a blank area (manual, 255)" "Y uguale 255"
 click_blank
-print_spoken "click again on the blank area (same texts)"
+print_spoken "click again on the blank area (same texts)" "Y uguale 255"
 key Tab
 print_spoken "Tab: back to Y (manuale), its text selected"
 xdotool type --delay 150 "256"
 print_spoken "typed 256"
 click_blank
-print_spoken "click on a blank area (manual, 256)"
+print_spoken "click on a blank area (manual, 256)" "Y uguale 256"
 key ctrl+a
 xdotool type --delay 150 "65536"
 print_spoken "typed 65536 over the selection"
 click_blank
-print_spoken "click on a blank area (refused entry)"
+print_spoken "click on a blank area (refused entry)" "Valore non accettato"
 key Escape
-print_spoken "Escape: the warning closed"
+print_spoken "Escape: the warning closed" "(^|[^0-9])65536([^0-9]|$)"
 # Back in the box, the selected entry is spoken whole, never one short.
 fail() {
     echo "screen-reader-check: $*" >&2
@@ -86,12 +89,11 @@ fi
 # The same warning, then a click on the blocked main window: the keyboard
 # must stay with the warning, so Escape still closes it.
 click_blank
-print_spoken "click on a blank area (refused entry again)"
+print_spoken "click on a blank area (refused entry again)" "Valore non accettato"
 xdotool mousemove --window "$window" 300 300 click 1
-sleep 0.5
 print_spoken "click on the main window while the warning is open"
 key Escape
-print_spoken "Escape: the warning closed"
+print_spoken "Escape: the warning closed" "(^|[^0-9])65536([^0-9]|$)"
 
 key shift+Tab
 print_spoken "Shift+Tab: to the option group"
@@ -119,6 +121,7 @@ done
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
 kill -0 "$app_pid" 2>/dev/null || fail "the program is gone"
 ticks_before="$(cpu_ticks)"
+# A measuring interval, not a wait for anything.
 sleep 2
 ticks_after="$(cpu_ticks)"
 # Idle, the program uses next to no processor time; spinning, all of it
@@ -131,7 +134,7 @@ timeout 120 /usr/bin/python3 "$root/scripts/lib/atspi_probe.py" text-lookups ||
 
 # --- Enter runs a cycle, in random mode and in manual mode ------------------
 key Return
-print_spoken "Return in Y (manuale), random mode"
+print_spoken "Return in Y (manuale), random mode" "coincidenz"
 # The count is said as "n coincidenze" (or "1 coincidenza"), in words the
 # usual punctuation level keeps.
 grep -qE "[0-8] coincidenz[ae]" <<<"$last_spoken" || fail "Return in random mode announced no cycle"
@@ -139,7 +142,7 @@ key shift+Tab Up Tab
 xdotool type --delay 150 "255"
 print_spoken "Man. selected, typed 255 in Y (manuale)"
 key Return
-print_spoken "Return in Y (manuale), manual mode"
+print_spoken "Return in Y (manuale), manual mode" "Y uguale 255"
 grep -q "0 0 0 0 0 0 0 0, 1 1 1 1 1 1 1 1" <<<"$last_spoken" ||
     fail "Return in manual mode did not announce the digits of 255"
 grep -q "Y uguale 255" <<<"$last_spoken" || fail "Return in manual mode did not announce Y uguale 255"

@@ -5,8 +5,7 @@
 #   source scripts/lib/orca-session.sh
 #   orca_session_speech_start
 #   orca_session_start [LANGUAGE]     en (the default) or it
-#   orca_spoken STEP [QUIET]          prints what was spoken since the last call
-#   orca_session_await_speech SECONDS waits until something new is spoken
+#   orca_spoken STEP [QUIET] [EXPECTED] prints what was spoken since the last call
 #   orca_session_stop
 #
 # orca_session_speech_start starts a private speech-dispatcher whose only
@@ -22,10 +21,16 @@
 # fails if Orca never speaks or the log stays empty. Once started, a failing
 # script keeps $work and names the log (private-session.sh's hook).
 #
-# orca_spoken waits until speech has been quiet for QUIET seconds (one by
-# default; more where Orca reads on by itself, as a page on opening), each
-# second at most $orca_spoken_wait seconds away, prints STEP and each sentence
-# spoken since the last call, and leaves them, one a line, in `last_spoken`.
+# orca_spoken first waits, at most $orca_spoken_wait seconds, until what was
+# spoken since the last call matches EXPECTED (an extended regular
+# expression, case ignored, over the sentences joined by blanks), if given:
+# the step's answer, however late, is charged to its step. Then it waits
+# until speech has been quiet for QUIET seconds (one by default; more where
+# Orca reads on by itself, as a page on opening), each second at most
+# $orca_spoken_wait seconds away, for whatever Orca adds after the answer.
+# It prints STEP and each sentence spoken since the last call, and leaves
+# them, one a line, in `last_spoken`. An answer that never came is the
+# caller's to find in `last_spoken`.
 
 orca_spoken_wait=15
 # Set by common.sh and private-session.sh.
@@ -121,12 +126,17 @@ orca_session_stop() {
     orca_session_pid=""
 }
 
-orca_session_await_speech() {
-    wait_until "$1" orca_session_spoke_since "$orca_spoken_lines"
+# Whether the sentences spoken after line $1, joined by blanks, match the
+# extended regular expression $2, case ignored.
+orca_session_said_since() {
+    grep -Eqi -- "$2" <<<"$(tail -n +"$(($1 + 1))" "$speech_log" | tr '\n' ' ')"
 }
 
 orca_spoken() {
     local quiet=0 lines now
+    if [[ -n "${3:-}" ]]; then
+        wait_until "$orca_spoken_wait" orca_session_said_since "$orca_spoken_lines" "$3" || true
+    fi
     lines="$(orca_session_lines)"
     while ((quiet < ${2:-1})); do
         # Still speaking at the ceiling: the count so far, and on.

@@ -58,17 +58,13 @@ program_click() {
 # The start shared by the checks that run the program under a real X
 # server and listen on the accessibility bus: installs the build, the tests
 # and the tools of task group $1; sets `program` from $2 (program_path);
-# starts a private session (private-session.sh), Xvfb with openbox at
-# 1280x1024 (xvfb-session.sh) and an accessibility bus (atspi-session.sh).
+# starts the private desktop session (desktop-session.sh).
 program_check_start() {
     bash scripts/install-deps.sh build test "$1"
     program_path "$2"
-    source scripts/lib/private-session.sh
-    private_session_start
-    source scripts/lib/xvfb-session.sh
-    xvfb_session_start 1280x1024x24
-    source scripts/lib/atspi-session.sh
-    atspi_session_start "$work"
+    # shellcheck source=scripts/lib/desktop-session.sh
+    source scripts/lib/desktop-session.sh
+    desktop_session_start
 }
 
 # Starts the program in the background, with the VAR=VALUE arguments added
