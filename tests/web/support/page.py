@@ -155,15 +155,25 @@ class Browser:
         # X server), so the viewport is read back, and the window corrected
         # by what it lacks, until the viewport is the one asked for: a page
         # measured at the size before the last had the other arrangement.
+        # A correction is worked out only from a window and a viewport read
+        # back alike twice in a row, so from one state of the window: a
+        # viewport read before the window took its new size, beside the new
+        # size, made a frame of negative width.
         self.driver.set_window_rect(width=width, height=height)
         deadline = time.monotonic() + 10
+        before = None
         while True:
             inner = self.driver.execute_script("return [innerWidth, innerHeight]")
             if inner == [width, height] or time.monotonic() > deadline:
                 return
             outer = self.driver.get_window_rect()
-            self.driver.set_window_rect(width=outer["width"] + width - inner[0],
-                                        height=outer["height"] + height - inner[1])
+            now = (inner, outer["width"], outer["height"])
+            if now == before:
+                self.driver.set_window_rect(width=outer["width"] + width - inner[0],
+                                            height=outer["height"] + height - inner[1])
+                before = None
+            else:
+                before = now
             time.sleep(0.05)
 
     def restarted(self, extra_flags, gtk_theme=None):
