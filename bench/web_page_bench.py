@@ -245,7 +245,8 @@ def print_weights(sizes, travels):
     the folder's other files, which only installing browsers and iOS's Home
     Screen ask for."""
     loaded = set().union(*travels)
-    name_of = {path: path.rsplit("/", 1)[-1] or "index.html" for path in loaded}
+    # A file asked for with a version query (icon.svg?v=...) is the file.
+    name_of = {path: path.split("?", 1)[0].rsplit("/", 1)[-1] or "index.html" for path in loaded}
     print("a first visit: file, times sent whole (most over the runs), kB as sent, kB raw")
     for path in sorted(loaded):
         raw, sent = sizes.get(name_of[path], (0, 0))

@@ -61,7 +61,7 @@ QAccessible::Role role_of(ControlKind kind) {
 // option button first says what its group chooses and its place in the group,
 // counted from the top as the group is drawn.
 QString expected_description(const ControlRow& row) {
-    const QString own = utf8(row.accessible_description);
+    QString own = utf8(row.accessible_description);
     if (row.kind != ControlKind::OptionButton) {
         return own;
     }
