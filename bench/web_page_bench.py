@@ -15,8 +15,10 @@
   it answers), for the page on a first visit (cold: nothing kept), a second
   visit (the service worker's copy) and offline (the server stopped), and
   for a bare static page with the same texts and a few lines of plain
-  script that answer the same tap, served from another origin, in turns in
-  the same run; the ratios are to the bare page's first paint, and the
+  script that answer the same tap with one Y's captions, taken from the
+  tests' independent model (tests/web/support/word_model.py) and checked
+  against it after each tap, served from another origin, in turns in the
+  same run; the ratios are to the bare page's first paint, and the
   goals 1.5 cold, 1.2 on a second visit and offline;
 - click: the script time of one cycle (the events of a press and release on a
   blank point up to the three captions written), as the median of batches.
@@ -27,12 +29,15 @@ Usage: bench/web_page_bench.py SITE_DIR [--smoke]
 
 import collections
 import gzip
+import json
 import os
+import random
 import re
 import shutil
 import statistics
 import sys
 import tempfile
+import time
 
 # The tests' support and the served site's server are read, not compiled
 # into the source tree.
@@ -42,7 +47,9 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
 sys.path.insert(0, os.path.join(HERE, "..", "scripts", "lib"))
 
 from serve_site import compressed_type, content_type  # noqa: E402
-from support.page import Server, start_chromium  # noqa: E402
+from support import word_model  # noqa: E402
+from support.page import start_chromium  # noqa: E402
+from support.served import Server  # noqa: E402
 
 WEIGHT_BUDGET = 80 * 1024
 GOALS = {"cold": 1.5, "second visit": 1.2, "offline": 1.2}
@@ -87,22 +94,20 @@ document.addEventListener('DOMContentLoaded', () => {
 });
 """ % CLICK
 
-# The bare page's few lines: the same cycle in plain script, random mode.
+# The bare page's few lines: a tap writes the three captions of the Y the
+# bench chose (Label21, Label1, Label4, in the order a cycle writes them).
 BARE_SCRIPT = """<script>
 document.documentElement.setAttribute('data-ready', '');
+const captions = %s;
 document.addEventListener('pointerup', () => {
-  const y = Math.floor(Math.random() * 65535);
-  const d = y.toString(2).padStart(16, '0');
-  let c = 0;
-  for (let k = 0; k < 8; ++k) c += d[k] === d[15 - k] ? 1 : 0;
-  document.getElementById('Label21').textContent = 'n\\u00b0 coincidenze = ' + c;
-  document.getElementById('Label1').textContent =
-      d.slice(0, 8).split('').join('  ') + ' | ' + d.slice(8).split('').join('  ');
-  document.getElementById('Label4').textContent =
-      "Numero all'ingresso del calcolatore:  Y =  " + y;
+  for (const [id, text] of [['Label21', captions[0]], ['Label1', captions[1]],
+                            ['Label4', captions[2]]]) {
+    document.getElementById(id).textContent = text;
+  }
 });
 </script>
 """
+CAPTION_IDS = ("Label21", "Label1", "Label4")
 
 # A request as the server logs it: the path and the status.
 REQUEST = re.compile(r'"GET (\S+) HTTP/[0-9.]+" (\d{3})')
@@ -120,16 +125,19 @@ def weights(site):
     return sizes
 
 
-def bare_page(site, folder):
+def bare_page(site, folder, word):
     """The page's HTML without its scripts, module, manifest and icons: the
-    same texts in the same places, answered by plain script."""
+    same texts in the same places, and a tap answered with the model's
+    captions for `word`."""
     with open(os.path.join(site, "index.html"), encoding="utf-8") as page:
         html = page.read()
     html = re.sub(r"<script\b.*?</script>\n?", "", html, flags=re.DOTALL)
     html = re.sub(r'<link rel="[^"]*(preload|manifest|icon)[^"]*"[^>]*>\n', "", html)
     # Its script is inline, which the page's own policy forbids.
     html = re.sub(r'<meta http-equiv="Content-Security-Policy"[^>]*>\n', "", html)
-    html = html.replace("</body>", BARE_SCRIPT + "</body>")
+    # ensure_ascii: nothing in the captions can close the script element.
+    script = BARE_SCRIPT % json.dumps(word_model.captions_of(word), ensure_ascii=True)
+    html = html.replace("</body>", script + "</body>")
     os.makedirs(folder)
     with open(os.path.join(folder, "index.html"), "w", encoding="utf-8") as out:
         out.write(html)
@@ -152,6 +160,16 @@ def load_once(driver, url):
     raise RuntimeError(f"{url} showed no result")
 
 
+def check_bare_captions(driver, word):
+    """The bare page, once tapped, shows the model's captions for `word`: a
+    baseline that wrote other texts would be measured on other work."""
+    shown = tuple(driver.execute_script(
+        "return arguments[0].map((id) => document.getElementById(id).textContent)",
+        list(CAPTION_IDS)))
+    if shown != word_model.captions_of(word):
+        raise RuntimeError(f"the bare page shows {shown}, the model {word_model.captions_of(word)}")
+
+
 def wait_kept(driver):
     """Until the service worker has kept the page and controls it."""
     driver.execute_async_script(
@@ -162,6 +180,25 @@ def wait_kept(driver):
             return
         wait(driver, 10)
     raise RuntimeError("the service worker never took the page over")
+
+
+def wait_logged(driver, log, offset, ceiling=20):
+    """Until the server's log since `offset` names every file the service
+    worker keeps, so that the visit's count of files sent includes the
+    worker's own fetches."""
+    kept = set(driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "caches.keys().then((names) => Promise.all(names.map((name) => caches.open(name)"
+        "  .then((cache) => cache.keys()))))"
+        ".then((lists) => done(lists.flat().map((r) => new URL(r.url).pathname)));"))
+    deadline = time.monotonic() + ceiling
+    while True:
+        logged = {path.split("?", 1)[0] for path, _ in requests_since(log, offset)}
+        if kept <= logged:
+            return
+        if time.monotonic() > deadline:
+            raise RuntimeError(f"kept but never logged as sent: {sorted(kept - logged)}")
+        time.sleep(0.05)
 
 
 def requests_since(log, offset):
@@ -208,7 +245,8 @@ def print_weights(sizes, travels):
     the folder's other files, which only installing browsers and iOS's Home
     Screen ask for."""
     loaded = set().union(*travels)
-    name_of = {path: path.rsplit("/", 1)[-1] or "index.html" for path in loaded}
+    # A file asked for with a version query (icon.svg?v=...) is the file.
+    name_of = {path: path.split("?", 1)[0].rsplit("/", 1)[-1] or "index.html" for path in loaded}
     print("a first visit: file, times sent whole (most over the runs), kB as sent, kB raw")
     for path in sorted(loaded):
         raw, sent = sizes.get(name_of[path], (0, 0))
@@ -235,7 +273,9 @@ def main():
     log = os.path.join(scratch, "requests.log")
     server = Server(site, log=log)
     bare = Server(os.path.join(scratch, "bare"))
-    bare_page(site, bare.folder)
+    # One word for the whole run: what the bare page does with it is the same for any.
+    word = random.randrange(0x10000)
+    bare_page(site, bare.folder, word)
     server.start()
     bare.start()
     driver = start_chromium(os.path.join(scratch, "profile"))
@@ -250,10 +290,11 @@ def main():
             forget(driver, origin)
             forget(driver, bare.url.rstrip("/"))
             figures["bare"].append(load_once(driver, bare.url))
+            check_bare_captions(driver, word)
             offset = os.path.getsize(log)
             figures["cold"].append(load_once(driver, server.url))
             wait_kept(driver)
-            wait(driver, 500)  # the worker's last fetches logged
+            wait_logged(driver, log, offset)
             travels.append(collections.Counter(
                 path for path, status in requests_since(log, offset) if status == "200"))
             figures["second visit"].append(load_once(driver, server.url))

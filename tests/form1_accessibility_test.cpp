@@ -14,6 +14,8 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QtTest>
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "layout/form1_layout.hpp"
@@ -21,10 +23,60 @@
 #include "tests/support/window_test.hpp"
 #include "window/form1.hpp"
 
+using coincidenze::ControlKind;
+using coincidenze::ControlRow;
 using coincidenze::Form1;
+using coincidenze::form1_control_index;
+using coincidenze::form1_controls;
 using namespace coincidenze::testing_support;
 
 namespace {
+
+// The caption above Text1, which names it for a screen reader.
+constexpr std::string_view text1_caption = form1_controls[form1_control_index("Label15")].text;
+
+// A reader speaks a control's description after its name each time the
+// focus lands on it: past this many characters it keeps the user from the
+// next key. The window's is heard once, when it opens.
+constexpr qsizetype control_description_limit = 120;
+constexpr qsizetype window_description_limit = 300;
+
+QString utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QAccessible::Role role_of(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::OptionButton:
+            return QAccessible::RadioButton;
+        case ControlKind::TextBox:
+            return QAccessible::EditableText;
+        case ControlKind::Label:
+            break;
+    }
+    return QAccessible::StaticText;
+}
+
+// What a reader hears besides a control's name: the table's description; an
+// option button first says what its group chooses and its place in the group,
+// counted from the top as the group is drawn.
+QString expected_description(const ControlRow& row) {
+    QString own = utf8(row.accessible_description);
+    if (row.kind != ControlKind::OptionButton) {
+        return own;
+    }
+    int place = 1;
+    int options = 0;
+    for (const ControlRow& other : form1_controls) {
+        if (other.kind == ControlKind::OptionButton) {
+            ++options;
+            place += other.box.top < row.box.top ? 1 : 0;
+        }
+    }
+    return QStringLiteral("%1, %2 di %3. %4")
+        .arg(utf8(coincidenze::mode_group_purpose), QString::number(place),
+             QString::number(options), own);
+}
 
 QString describe(QAccessibleInterface* iface) {
     if (iface == nullptr) {
@@ -44,6 +96,8 @@ class Form1AccessibilityTest : public WindowTest {
   private slots:
     void controls_are_named_data();
     void controls_are_named();
+    void descriptions_say_what_a_user_needs_data();
+    void descriptions_say_what_a_user_needs();
     void text_box_is_labelled_by_its_caption();
     void window_holds_every_control();
     void captions_read_after_a_click_data();
@@ -66,6 +120,8 @@ class Form1AccessibilityTest : public WindowTest {
     }
 };
 
+// Every row of the layout table, as a reader finds it: labels are named by
+// what they show, option buttons by their text, Text1 by its caption.
 void Form1AccessibilityTest::controls_are_named_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QAccessible::Role>("role");
@@ -73,23 +129,15 @@ void Form1AccessibilityTest::controls_are_named_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
 
-    // The group's purpose and each option's place in it, top to bottom.
-    QTest::newRow("Option1") << "Option1" << QAccessible::RadioButton << "Cas."
-                             << QString::fromUtf8(
-                                    "Origine del numero Y, 2 di 2. Modalit\u00e0 casuale: ogni "
-                                    "clic estrae una parola pseudocasuale");
-    QTest::newRow("Option2") << "Option2" << QAccessible::RadioButton << "Man."
-                             << QString::fromUtf8(
-                                    "Origine del numero Y, 1 di 2. Modalit\u00e0 manuale: ogni "
-                                    "clic usa il numero scritto in Y (manuale)");
-    QTest::newRow("Text1") << "Text1" << QAccessible::EditableText << "Y (manuale)"
-                           << QString::fromUtf8(
-                                  "Numero intero da 0 a 65535 per la modalit\u00e0 manuale");
-    for (const coincidenze::ControlRow& item : coincidenze::form1_controls) {
-        if (item.kind == coincidenze::ControlKind::Label) {
-            QTest::addRow("%s", qPrintable(name_of(item)))
-                << name_of(item) << QAccessible::StaticText << QString() << QString();
+    for (const ControlRow& item : form1_controls) {
+        QString name;
+        if (item.kind == ControlKind::OptionButton) {
+            name = utf8(item.text);
+        } else if (item.kind == ControlKind::TextBox) {
+            name = utf8(text1_caption);
         }
+        QTest::addRow("%s", qPrintable(name_of(item)))
+            << name_of(item) << role_of(item.kind) << name << expected_description(item);
     }
 }
 
@@ -121,6 +169,64 @@ void Form1AccessibilityTest::controls_are_named() {
     }
 }
 
+void Form1AccessibilityTest::descriptions_say_what_a_user_needs_data() {
+    // Empty: the window itself.
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<qsizetype>("limit");
+
+    const QString random = utf8(form1_controls[form1_control_index("Option1")].text);
+    const QString manual = utf8(form1_controls[form1_control_index("Option2")].text);
+    // What opens the window to a user who cannot see it: which program this
+    // is, what starts a cycle (a click, the Enter key), where Y comes from
+    // (the two options by their names, the entry by its caption) and what a
+    // cycle shows.
+    QTest::newRow("window: the program, its keys and controls, what it shows")
+        << QString()
+        << QStringList{QStringLiteral("Correlazione di matrice"),
+                       QStringLiteral("clic"),
+                       QStringLiteral("Invio"),
+                       random,
+                       manual,
+                       utf8(text1_caption),
+                       QStringLiteral("cifre binarie"),
+                       QStringLiteral("coincidenze")}
+        << window_description_limit;
+    QTest::newRow("Option1: random mode, what a click then does")
+        << "Option1" << QStringList{QStringLiteral("casuale"), QStringLiteral("clic")}
+        << control_description_limit;
+    QTest::newRow("Option2: manual mode, a click uses the entry named by its caption")
+        << "Option2"
+        << QStringList{QStringLiteral("manuale"), QStringLiteral("clic"), utf8(text1_caption)}
+        << control_description_limit;
+    // The range is the sixteen-digit word's, which the caption cannot show.
+    QTest::newRow("Text1: a whole number, its range, the mode that uses it")
+        << "Text1"
+        << QStringList{QStringLiteral("intero"),
+                       QStringLiteral("da 0 a %1").arg(std::numeric_limits<std::uint16_t>::max()),
+                       QStringLiteral("manuale")}
+        << control_description_limit;
+}
+
+// The facts a user who cannot see the window needs, as a reader speaks them
+// (from the accessibility interface, not the table), within a length a
+// reader gets through before the user's next key.
+void Form1AccessibilityTest::descriptions_say_what_a_user_needs() {
+    QFETCH(QString, control);
+    QFETCH(QStringList, words);
+    QFETCH(qsizetype, limit);
+
+    QAccessibleInterface* heard =
+        control.isEmpty() ? QAccessible::queryAccessibleInterface(m_form) : iface(control);
+    QVERIFY(heard != nullptr);
+    const QString description = heard->text(QAccessible::Description);
+    for (const QString& word : words) {
+        QVERIFY2(description.contains(word),
+                 qPrintable(QStringLiteral("\"%1\" lacks \"%2\"").arg(description, word)));
+    }
+    QVERIFY2(description.size() <= limit, qPrintable(description));
+}
+
 // Screen readers announce Text1 with the caption above it.
 void Form1AccessibilityTest::text_box_is_labelled_by_its_caption() {
     QAccessibleInterface* text1 = iface(QStringLiteral("Text1"));
@@ -139,10 +245,7 @@ void Form1AccessibilityTest::window_holds_every_control() {
     // The title names nothing; the description names the program and says
     // how it is used.
     QCOMPARE(window->text(QAccessible::Description),
-             QStringLiteral("Correlazione di matrice: ogni clic su un punto vuoto della finestra, "
-                            "o il tasto Invio, prende un numero Y, casuale con Cas. o scritto in "
-                            "Y (manuale) con Man., e ne mostra le sedici cifre binarie, il numero "
-                            "delle coincidenze tra le cifre speculari e il numero stesso."));
+             utf8(coincidenze::form1_accessible_description));
 
     // The controls sit together on the scrolling layout area, which lies
     // inside the window.
@@ -165,7 +268,7 @@ void Form1AccessibilityTest::window_holds_every_control() {
         children << child->object()->objectName();
     }
     QStringList controls;
-    for (const coincidenze::ControlRow& item : coincidenze::form1_controls) {
+    for (const ControlRow& item : form1_controls) {
         controls << name_of(item);
     }
     children.sort();

@@ -18,9 +18,9 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 from support import word_model
-from support.page import PageCase, Server
+from support.page import PageCase
 from support.served import (Gate, HeldBackBodyHandler, HeldBackModuleHandler, InProcessServer,
-                            ProjectPagesHandler, RefusedHandler)
+                            ProjectPagesHandler, RefusedHandler, Server, copy_site)
 from serve_site import SiteHandler
 
 PUBLISH_INPUTS = os.environ.get("COINCIDENZE_PUBLISH_INPUTS", "")
@@ -228,24 +228,15 @@ class Updates(VersionsCase):
     folder = ""
 
     @classmethod
-    def setUpClass(cls):
-        cls.scratch_sites, cls.version_1, cls.version_2 = two_versions("coincidenze-versions-")
-        cls.root = os.path.join(cls.scratch_sites, "root")
+    def make_sites(cls, folder):
+        cls.version_1, cls.version_2 = two_versions(folder)
+        cls.root = os.path.join(folder, "root")
         cls.served = os.path.join(cls.root, cls.folder)
         shutil.copytree(cls.version_1, cls.served)
-        super().setUpClass()
 
     @classmethod
     def make_server(cls):
         return InProcessServer(cls.root, cls.host, cls.folder)
-
-    @classmethod
-    def tearDownClass(cls):
-        super().tearDownClass()
-        shutil.rmtree(cls.scratch_sites, ignore_errors=True)
-
-    def wait_controlled(self):
-        wait_controlled(self)
 
     def manifest_of_the_page(self):
         """The manifest this load of the page links to, as the page gets it
@@ -309,16 +300,6 @@ class UpdatesOnAProjectPagesHost(Updates):
                 self.assertTrue(resolved.startswith(self.server.url), resolved)
 
 
-def wait_controlled(case):
-    """Waits until the open page's worker is active, and loads the page again
-    if it did not claim this load."""
-    case.driver.execute_async_script(
-        "const done = arguments[arguments.length - 1];"
-        "navigator.serviceWorker.ready.then(() => done(true));")
-    if not case.js("return navigator.serviceWorker.controller !== null"):
-        case.open_page()
-
-
 def upload(site, folder):
     """Puts `site` into `folder` over the version there, in the order
     web/README.md asks a teacher for: the hashed files first, the page and
@@ -362,15 +343,13 @@ def files_named(site):
         return set(HASHED_MODULE.findall(page.read()))
 
 
-def two_versions(prefix):
-    """A scratch folder holding the built site as version 1 and, beside it,
-    the next version: (folder, version 1, version 2)."""
-    scratch = tempfile.mkdtemp(prefix=prefix)
-    version_1 = os.path.join(scratch, "1")
-    version_2 = os.path.join(scratch, "2")
-    shutil.copytree(os.environ["COINCIDENZE_SITE"], version_1)
+def two_versions(folder):
+    """The built site as version 1 and, beside it in `folder`, the next
+    version: (version 1, version 2)."""
+    version_1 = copy_site(folder, "1")
+    version_2 = os.path.join(folder, "2")
     publish_next_version(version_1, version_2)
-    return scratch, version_1, version_2
+    return version_1, version_2
 
 
 def publish_next_version(version_1, version_2):
@@ -424,9 +403,9 @@ class SharedOrigin(VersionsCase):
     OTHER_CACHE = "altra app"
 
     @classmethod
-    def setUpClass(cls):
-        cls.scratch_sites, cls.version_1, cls.version_2 = two_versions("coincidenze-origin-")
-        cls.root = os.path.join(cls.scratch_sites, "root")
+    def make_sites(cls, folder):
+        cls.version_1, cls.version_2 = two_versions(folder)
+        cls.root = os.path.join(folder, "root")
         for copy in (cls.COPY_1, cls.COPY_2):
             shutil.copytree(cls.version_1, os.path.join(cls.root, copy))
         other = os.path.join(cls.root, cls.OTHER)
@@ -439,16 +418,10 @@ class SharedOrigin(VersionsCase):
                             .replace("@ICON@", icon))):
             with open(os.path.join(other, name), "w", encoding="utf-8") as data:
                 data.write(text)
-        super().setUpClass()
 
     @classmethod
     def make_server(cls):
         return InProcessServer(cls.root, SiteHandler, cls.COPY_1)
-
-    @classmethod
-    def tearDownClass(cls):
-        super().tearDownClass()
-        shutil.rmtree(cls.scratch_sites, ignore_errors=True)
 
     def setUp(self):
         pass
@@ -460,11 +433,7 @@ class SharedOrigin(VersionsCase):
 
     def controlled_at(self, folder):
         self.open_at(folder)
-        self.driver.execute_async_script(
-            "const done = arguments[arguments.length - 1];"
-            "navigator.serviceWorker.ready.then(() => done(true));")
-        if not self.js("return navigator.serviceWorker.controller !== null"):
-            self.open_at(folder)
+        self.wait_controlled(lambda: self.open_at(folder))
 
     def every_cache(self):
         """Every cache of the origin: its name and the URLs it holds. Only
@@ -484,9 +453,7 @@ class SharedOrigin(VersionsCase):
         origin = self.server.origin
         self.open_at(self.OTHER, ready=False)
         WebDriverWait(self.driver, 20).until(lambda d: self.OTHER_CACHE in self.versions_kept())
-        self.driver.execute_async_script(
-            "const done = arguments[arguments.length - 1];"
-            "navigator.serviceWorker.ready.then(() => done(true));")
+        self.wait_worker_ready()
         for copy in (self.COPY_1, self.COPY_2):
             self.controlled_at(copy)
         copy_1_v1 = cache_name(origin + self.COPY_1, self.version_1)
@@ -663,18 +630,11 @@ class FirstVisitTravel(PageCase):
 
     @classmethod
     def make_server(cls):
-        cls.log = os.path.join(tempfile.mkdtemp(prefix="coincidenze-log-"), "requests.log")
+        cls.log = os.path.join(cls.scratch, "requests.log")
         return Server(cls.site, log=cls.log)
 
-    @classmethod
-    def tearDownClass(cls):
-        super().tearDownClass()
-        shutil.rmtree(os.path.dirname(cls.log), ignore_errors=True)
-
     def test_each_file_travels_once_and_the_worker_keeps_them_all(self):
-        self.driver.execute_async_script(
-            "const done = arguments[arguments.length - 1];"
-            "navigator.serviceWorker.ready.then(() => done(true));")
+        self.wait_worker_ready()
         kept = self.driver.execute_async_script(
             "const done = arguments[arguments.length - 1];"
             "caches.keys().then((names) => caches.open(names[0]))"
@@ -709,12 +669,9 @@ class ServedAsAHostShould(unittest.TestCase):
         cls.site = os.environ["COINCIDENZE_SITE"]
         cls.server = Server(cls.site)
         cls.server.start()
+        cls.addClassCleanup(cls.server.stop)
         with open(os.path.join(cls.site, "index.html"), encoding="utf-8") as page:
             cls.module = sorted(HASHED_MODULE.findall(page.read()))
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
 
     def get(self, path, headers=None):
         request = urllib.request.Request(self.server.url + path, headers=headers or {})
@@ -786,33 +743,28 @@ class ServedAsAHostShould(unittest.TestCase):
         self.assertNotEqual(plain["ETag"], packed["ETag"])
 
     def test_a_file_rewritten_within_the_same_second_is_sent_anew(self):
-        folder = tempfile.mkdtemp(prefix="coincidenze-rewritten-")
-        server = Server(folder)
-        try:
+        with tempfile.TemporaryDirectory(prefix="coincidenze-rewritten-") as folder:
             path = os.path.join(folder, "index.html")
             with open(path, "w", encoding="utf-8") as page:
                 page.write("<title>1</title>")
             written = os.stat(path).st_mtime_ns
-            server.start()
-            request = urllib.request.Request(server.url)
-            with urllib.request.urlopen(request, timeout=10) as response:
-                tag = response.headers["ETag"]
-                modified = response.headers["Last-Modified"]
-            with open(path, "w", encoding="utf-8") as page:
-                page.write("<title>2</title>")
-            # The same modification time to the nanosecond: only the content tells.
-            os.utime(path, ns=(written, written))
-            # Asked as a browser asks, with every validator it was given.
-            validators = {"If-None-Match": tag}
-            if modified is not None:
-                validators["If-Modified-Since"] = modified
-            request = urllib.request.Request(server.url, headers=validators)
-            with urllib.request.urlopen(request, timeout=10) as response:
-                self.assertEqual((response.status, response.read()), (200, b"<title>2</title>"))
-                self.assertNotEqual(response.headers["ETag"], tag)
-        finally:
-            server.stop()
-            shutil.rmtree(folder, ignore_errors=True)
+            with Server(folder) as server:
+                with urllib.request.urlopen(server.url, timeout=10) as response:
+                    tag = response.headers["ETag"]
+                    modified = response.headers["Last-Modified"]
+                with open(path, "w", encoding="utf-8") as page:
+                    page.write("<title>2</title>")
+                # The same modification time to the nanosecond: only the content tells.
+                os.utime(path, ns=(written, written))
+                # Asked as a browser asks, with every validator it was given.
+                validators = {"If-None-Match": tag}
+                if modified is not None:
+                    validators["If-Modified-Since"] = modified
+                request = urllib.request.Request(server.url, headers=validators)
+                with urllib.request.urlopen(request, timeout=10) as response:
+                    self.assertEqual((response.status, response.read()),
+                                     (200, b"<title>2</title>"))
+                    self.assertNotEqual(response.headers["ETag"], tag)
 
     def test_a_missing_file_is_not_found(self):
         status, _, _ = self.get("coincidenze.0123456789abcdef.wasm")

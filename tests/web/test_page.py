@@ -6,8 +6,6 @@ layout table."""
 import hashlib
 import json
 import os
-import shutil
-import tempfile
 import unittest
 
 from selenium.webdriver.common.keys import Keys
@@ -16,6 +14,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 from support import word_model
 from support.contrast import contrast, parse_rgb
 from support.page import AXE, PageCase, pixels
+from support.served import copy_site
 
 LEAST_CONTRAST = 4.5
 
@@ -739,25 +738,8 @@ class OfflineAndOrigin(PageCase):
     """Its own copy of the page, whose server the tests stop and change."""
 
     @classmethod
-    def setUpClass(cls):
-        cls.copy = tempfile.mkdtemp(prefix="coincidenze-site-")
-        shutil.copytree(os.environ["COINCIDENZE_SITE"], cls.copy, dirs_exist_ok=True)
-        cls.site = cls.copy
-        super().setUpClass()
-
-    @classmethod
-    def tearDownClass(cls):
-        super().tearDownClass()
-        shutil.rmtree(cls.copy, ignore_errors=True)
-
-    def wait_controlled(self):
-        self.driver.set_script_timeout(30)
-        self.driver.execute_async_script(
-            "const done = arguments[arguments.length - 1];"
-            "navigator.serviceWorker.ready.then(() => done(true));")
-        if not self.js("return navigator.serviceWorker.controller !== null"):
-            self.open_page()
-        self.assertTrue(self.js("return navigator.serviceWorker.controller !== null"))
+    def make_sites(cls, folder):
+        cls.site = copy_site(folder)
 
     def test_a_kept_page_opens_and_clicks_with_the_server_gone(self):
         self.wait_controlled()
@@ -774,8 +756,8 @@ class OfflineAndOrigin(PageCase):
 
     def test_a_new_version_replaces_the_kept_one(self):
         self.wait_controlled()
-        index = os.path.join(self.copy, "index.html")
-        worker = os.path.join(self.copy, "sw.js")
+        index = os.path.join(self.site, "index.html")
+        worker = os.path.join(self.site, "sw.js")
         with open(index, encoding="utf-8") as page:
             original_page = page.read()
         with open(worker, encoding="utf-8") as script:

@@ -16,9 +16,7 @@ import contextlib
 import json
 import os
 import shutil
-import socket
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
@@ -35,8 +33,8 @@ from selenium.webdriver.support.ui import WebDriverWait
 from selenium.webdriver.webkitgtk.options import Options as WebKitOptions
 
 from support import marionette
+from support.served import SITE, Server, free_port, wait_for_port
 
-SITE = os.environ.get("COINCIDENZE_SITE", "")
 LAYOUT_TABLE = os.environ.get("COINCIDENZE_LAYOUT_TABLE", "")
 AXE = os.environ.get("COINCIDENZE_AXE", "")
 ENGINE = os.environ.get("COINCIDENZE_ENGINE", "chromium")
@@ -68,54 +66,6 @@ CHROMIUM_FLAGS = [
 ]
 
 
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
-# scripts/serve-web.sh's server.
-SERVE_SITE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts",
-                          "lib", "serve_site.py")
-
-
-class Server:
-    """A folder served as scripts/serve-web.sh serves it."""
-
-    def __init__(self, folder, log=None):
-        self.folder = folder
-        self.port = free_port()
-        self.process = None
-        # Where the server writes its line for every request, if anywhere.
-        self.log = log
-
-    @property
-    def url(self):
-        return f"http://127.0.0.1:{self.port}/"
-
-    def start(self):
-        log = subprocess.DEVNULL if self.log is None else open(self.log, "ab")
-        try:
-            self.process = subprocess.Popen(
-                [sys.executable, SERVE_SITE, self.folder, str(self.port)],
-                stdout=subprocess.DEVNULL, stderr=log)
-        finally:
-            if self.log is not None:
-                log.close()
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline:
-            with contextlib.suppress(OSError), socket.create_connection(("127.0.0.1", self.port), 1):
-                return
-            time.sleep(0.05)
-        raise RuntimeError("http.server did not start")
-
-    def stop(self):
-        if self.process is not None:
-            self.process.terminate()
-            self.process.wait(10)
-            self.process = None
-
-
 def start_chromium(profile, extra_flags=(), page_load_strategy="normal"):
     options = webdriver.ChromeOptions()
     options.page_load_strategy = page_load_strategy
@@ -126,17 +76,6 @@ def start_chromium(profile, extra_flags=(), page_load_strategy="normal"):
     options.add_argument("--window-size=1280,800")
     options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
     return webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
-
-
-def wait_for_port(port, what, process=None):
-    deadline = time.monotonic() + 30
-    while time.monotonic() < deadline:
-        if process is not None and process.poll() is not None:
-            raise RuntimeError(f"{what} stopped at start")
-        with contextlib.suppress(OSError), socket.create_connection(("127.0.0.1", port), 1):
-            return
-        time.sleep(0.05)
-    raise RuntimeError(f"{what} did not start")
 
 
 class Browser:
@@ -216,15 +155,25 @@ class Browser:
         # X server), so the viewport is read back, and the window corrected
         # by what it lacks, until the viewport is the one asked for: a page
         # measured at the size before the last had the other arrangement.
+        # A correction is worked out only from a window and a viewport read
+        # back alike twice in a row, so from one state of the window: a
+        # viewport read before the window took its new size, beside the new
+        # size, made a frame of negative width.
         self.driver.set_window_rect(width=width, height=height)
         deadline = time.monotonic() + 10
+        before = None
         while True:
             inner = self.driver.execute_script("return [innerWidth, innerHeight]")
             if inner == [width, height] or time.monotonic() > deadline:
                 return
             outer = self.driver.get_window_rect()
-            self.driver.set_window_rect(width=outer["width"] + width - inner[0],
-                                        height=outer["height"] + height - inner[1])
+            now = (inner, outer["width"], outer["height"])
+            if now == before:
+                self.driver.set_window_rect(width=outer["width"] + width - inner[0],
+                                            height=outer["height"] + height - inner[1])
+                before = None
+            else:
+                before = now
             time.sleep(0.05)
 
     def restarted(self, extra_flags, gtk_theme=None):
@@ -271,6 +220,13 @@ class PageCase(unittest.TestCase):
     page_load_strategy = "normal"
 
     @classmethod
+    def make_sites(cls, folder):
+        """For a class that changes what it serves or stops its server: its
+        own copies of the page (served.copy_site), made in `folder` before
+        make_server and removed with the class's scratch folder. Most
+        classes serve the built page as it is."""
+
+    @classmethod
     def make_server(cls):
         """The server of the class's page: started by setUpClass, stopped by
         tearDownClass."""
@@ -282,14 +238,22 @@ class PageCase(unittest.TestCase):
             raise RuntimeError("COINCIDENZE_SITE must name the built page's folder")
         cls.table = load_table()
         cls.scratch = tempfile.mkdtemp(prefix="coincidenze-web-")
-        cls.server = cls.make_server()
-        cls.server.start()
+        try:
+            sites = os.path.join(cls.scratch, "sites")
+            os.mkdir(sites)
+            cls.make_sites(sites)
+            cls.server = cls.make_server()
+            cls.server.start()
+        except Exception:
+            shutil.rmtree(cls.scratch, ignore_errors=True)
+            raise
         try:
             cls.browser = Browser(cls.engine, cls.scratch,
                                   cls.flags if cls.engine == "chromium" else (),
                                   page_load_strategy=cls.page_load_strategy)
         except Exception:
             cls.server.stop()
+            shutil.rmtree(cls.scratch, ignore_errors=True)
             raise
         cls.driver = cls.browser.driver
 
@@ -332,6 +296,24 @@ class PageCase(unittest.TestCase):
     def wait_ready(self):
         WebDriverWait(self.driver, 20).until(
             lambda d: d.execute_script("return document.documentElement.hasAttribute('data-ready')"))
+
+    def wait_worker_ready(self):
+        """Returns once the origin's service worker for the open page is
+        active; the browser's script timeout is the ceiling."""
+        self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "navigator.serviceWorker.ready.then(() => done(true));")
+
+    def wait_controlled(self, reopen=None):
+        """Waits until the page's service worker is active and controls the
+        open page. A worker that did not claim the load it was installed
+        from controls the next one, so then the page is loaded again, by
+        `reopen` (the page's own open_page by default)."""
+        self.wait_worker_ready()
+        controlled = "return navigator.serviceWorker.controller !== null"
+        if not self.js(controlled):
+            (reopen or self.open_page)()
+        self.assertTrue(self.js(controlled), "no service worker controls the page")
 
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)

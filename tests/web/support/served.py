@@ -1,25 +1,122 @@
-"""The page served, in this process, by scripts/serve-web.sh's own handler
-as a test needs it: the body of the HTML a slow connection's second behind
-its head; the module held back until the test releases it; the module's
-files refused; every file with a project-pages host's max-age."""
+"""Where the browser tests get the page from: scripts/serve-web.sh's
+server in a process of its own (`Server`), or its handler in this process
+as a test needs it (`InProcessServer`): the body of the HTML a slow
+connection's second behind its head; the module held back until the test
+releases it; the module's files refused; every file with a project-pages
+host's max-age. Both serve on a free port of their own, so that tests run
+side by side; `copy_site` gives a test class its own copy of the built page
+to change or take away."""
 
+import contextlib
 import os
+import shutil
+import socket
+import subprocess
 import sys
 import threading
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
-                                "scripts", "lib"))
+SCRIPTS_LIB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                           "scripts", "lib")
+sys.path.insert(0, SCRIPTS_LIB)
 
 from serve_site import SiteHandler, serve  # noqa: E402
 
-from .page import free_port  # noqa: E402
+# scripts/serve-web.sh's server.
+SERVE_SITE = os.path.join(SCRIPTS_LIB, "serve_site.py")
+# The built page's folder.
+SITE = os.environ.get("COINCIDENZE_SITE", "")
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def wait_for_port(port, what, process=None, ceiling=30):
+    """Returns once something listens on `port`; fails as soon as `process`
+    (what should listen) has ended, or after `ceiling` seconds."""
+    deadline = time.monotonic() + ceiling
+    while time.monotonic() < deadline:
+        if process is not None and process.poll() is not None:
+            raise RuntimeError(f"{what} stopped at start")
+        with contextlib.suppress(OSError), socket.create_connection(("127.0.0.1", port), 1):
+            return
+        time.sleep(0.05)
+    raise RuntimeError(f"{what} did not start")
+
+
+def copy_site(into, name="site"):
+    """A copy of the built page's folder, `into`/`name`, for a test that
+    changes its files or stops its server: the build's own folder is shared
+    by every test running beside it."""
+    folder = os.path.join(into, name)
+    shutil.copytree(SITE, folder)
+    return folder
+
+
+class Served:
+    """What a test asks of a server, whichever it is: its port, its origin
+    and the page's URL, `path` below the served folder's root
+    ("a/b/coincidenze/", as a host that serves many folders has it).
+    Started and stopped by start() and stop(), or by a with block."""
+
+    def __init__(self, folder, path=""):
+        self.folder = folder
+        self.path = path
+        self.port = free_port()
+
+    @property
+    def origin(self):
+        return f"http://127.0.0.1:{self.port}/"
+
+    @property
+    def url(self):
+        return self.origin + self.path
+
+    def __enter__(self):
+        self.start()
+        return self
+
+    def __exit__(self, *_):
+        self.stop()
+
+
+class Server(Served):
+    """A folder served as scripts/serve-web.sh serves it, by its own server
+    in a process of its own."""
+
+    def __init__(self, folder, log=None):
+        super().__init__(folder)
+        self.process = None
+        # Where the server writes its line for every request, if anywhere.
+        self.log = log
+
+    def start(self):
+        log = subprocess.DEVNULL if self.log is None else open(self.log, "ab")
+        try:
+            self.process = subprocess.Popen(
+                [sys.executable, SERVE_SITE, self.folder, str(self.port)],
+                stdout=subprocess.DEVNULL, stderr=log)
+        finally:
+            if self.log is not None:
+                log.close()
+        wait_for_port(self.port, "scripts/lib/serve_site.py", self.process, ceiling=20)
+
+    def stop(self):
+        if self.process is not None:
+            self.process.terminate()
+            self.process.wait(10)
+            self.process = None
 
 
 class HeldBackBodyHandler(SiteHandler):
     """Sends index.html's head at once and the rest `hold` seconds later, as
-    a slow connection can: the delay is the network's, what is tested is
-    that the page starts whatever it brings."""
+    a slow connection does. The pause stands for the network and waits for
+    nothing: it only paces the bytes, so that the page's module arrives, and
+    would run, before its body; what is tested is that the page starts
+    whatever order its parts come in."""
 
     hold = 1.0
     compress = False  # the head must reach the browser alone, not in a gzip stream
@@ -109,26 +206,15 @@ class ProjectPagesHandler(SiteHandler):
         return "max-age=600"
 
 
-class InProcessServer:
-    """The interface of support.page.Server, for a handler of this module;
-    `url` is the page's folder, `path` below the served folder's root
-    ("a/b/coincidenze/"), as a host that serves many folders has it."""
+class InProcessServer(Served):
+    """The folder served by `handler`, a SiteHandler of this module, on a
+    thread of this process."""
 
     def __init__(self, folder, handler, path=""):
-        self.folder = folder
+        super().__init__(folder, path)
         self.handler = handler
-        self.path = path
-        self.port = free_port()
         self.server = None
         self.thread = None
-
-    @property
-    def origin(self):
-        return f"http://127.0.0.1:{self.port}/"
-
-    @property
-    def url(self):
-        return self.origin + self.path
 
     def start(self):
         self.server = serve(self.folder, self.port, self.handler)
