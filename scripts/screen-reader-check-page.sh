@@ -192,6 +192,18 @@ browser_died() {
     tail -n 5 "$work/$1.log" | sed 's/^/      /' || true
 }
 
+# Waits at most two minutes for the condition $1 (a cold browser on a busy
+# machine may take one); fails the point $2 and stops the browser if it never
+# holds (status 1), and returns 2 at once if the browser died.
+await_browser() {
+    wait_until --while "$browser_pid" 120 "$1" || true
+    browser_alive || { browser_died "$run_name"; return 2; }
+    "$1" && return 0
+    fail_point "$2"
+    stop_browser
+    return 1
+}
+
 # --- one run: a browser, Orca in a language -------------------------------------
 check_page() {
     local browser="$1" language="$2" role stray
@@ -200,19 +212,14 @@ check_page() {
         en) role='entry'; stray='form' ;;
         it) role='campo inserimento'; stray='modulo' ;;
     esac
+    run_name="$browser-$language"
     echo "######## $run"
-    "start_$browser" "$work/$browser-$language"
+    "start_$browser" "$work/$run_name"
     # The page is opened from the address bar of a browser already shown
     # and active, as a user opens it: Orca reads a page on loading only in
     # the active window, and a browser opened straight onto the page races
     # its window's activation against the page's load.
-    wait_until --while "$browser_pid" 120 browser_window_found || true
-    browser_alive || { browser_died "$browser-$language"; return 2; }
-    browser_window_found || {
-        fail_point "no browser window"
-        stop_browser
-        return
-    }
+    await_browser browser_window_found "no browser window" || return
     xdotool windowactivate --sync "$(browser_window)" || true
     orca_spoken "$browser shown, empty" 2
     key ctrl+l
@@ -221,14 +228,8 @@ check_page() {
     local before="$orca_spoken_lines"
     key Return
     # Loaded once the window shows the page's title and Orca says so, in its
-    # own words. A cold browser on a busy machine may take a minute.
-    wait_until --while "$browser_pid" 120 browser_shows_page || true
-    browser_alive || { browser_died "$browser-$language"; return 2; }
-    browser_shows_page || {
-        fail_point "no window titled $page_title"
-        stop_browser
-        return
-    }
+    # own words.
+    await_browser browser_shows_page "no window titled $page_title" || return
     wait_until 60 spoken_since "$before" "$(orca_message "$language" PAGE_LOADING_END_NAMED "$page_title")" ||
         fail_point "the page's loading not spoken"
     # Orca may read the page on by itself; it pauses between its parts.
@@ -334,11 +335,16 @@ for language in ${LANGUAGES:-en it}; do
     orca_session_start "$language"
     orca_spoken "Orca started ($language)"
     for browser in ${BROWSERS:-chromium firefox}; do
-        attempt=0
-        until check_page "$browser" "$language"; do
-            ((++attempt < 2)) || { fail_point "the browser crashed twice before the page was open"; break; }
-            echo "   once more, in a fresh profile"
-            rm -rf "${work:?}/$browser-$language"
+        for attempt in 1 2; do
+            status=0
+            check_page "$browser" "$language" || status=$?
+            ((status == 2)) || break
+            if ((attempt == 2)); then
+                fail_point "the browser crashed twice before the page was open"
+            else
+                echo "   once more, in a fresh profile"
+                rm -rf "${work:?}/$browser-$language"
+            fi
         done
     done
     orca_session_stop
