@@ -69,8 +69,8 @@ struct RefusalClosed {};
 // The window or the page opened: before anything else.
 struct FormOpened {};
 
-using FormEvent = std::variant<PointerPress, PointerRelease, PointerCancel, KeyPress,
-                               CycleRefused, EditTooLong, RefusalClosed, FormOpened>;
+using FormEvent = std::variant<PointerPress, PointerRelease, PointerCancel, KeyPress, CycleRefused,
+                               EditTooLong, RefusalClosed, FormOpened>;
 
 // How closing the open refusal hands Text1 back.
 enum class HandBack {

@@ -68,7 +68,9 @@ void require(bool holds, const char* property) {
 // cannot hide in a copy of it.
 bool is_valid_utf8(std::string_view text) {
     static const iconv_t to_utf32 = iconv_open("UTF-32LE", "UTF-8");
-    require(to_utf32 != reinterpret_cast<iconv_t>(-1), "iconv converts UTF-8");
+    // Failure is the handle whose bits are all ones, (iconv_t)-1; read as
+    // an integer rather than made from one.
+    require(std::bit_cast<std::intptr_t>(to_utf32) != -1, "iconv converts UTF-8");
     iconv(to_utf32, nullptr, nullptr, nullptr, nullptr);
     std::vector<char> out(4 * text.size() + 4);
     // iconv's interface is not const-correct; it only reads the input.

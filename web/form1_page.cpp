@@ -156,9 +156,7 @@ struct CarryOut {
         set_text(id(page_ids::refusal_message), std::string(open.refusal.message));
         page_show_modal(id(page_ids::refusal));
     }
-    void operator()(SelectEntry /*select*/) const {
-        page_select_and_focus(id(page_ids::text1));
-    }
+    void operator()(SelectEntry /*select*/) const { page_select_and_focus(id(page_ids::text1)); }
     void operator()(const RestoreSelection& restore) const {
         page_restore_selection(restore.start, restore.end);
     }

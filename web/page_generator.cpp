@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -169,9 +170,10 @@ constexpr std::string_view touch_text_box_font_size = "16px";
 // order, not the table's, so the table's stacking (later rows above earlier
 // ones) is kept by z-index.
 [[nodiscard]] std::string control_rule(const ControlRow& row, std::size_t stacking) {
-    const std::string selector = row.kind == ControlKind::OptionButton
-                                     ? "#" + std::string(row.name) + std::string(page_ids::box_suffix)
-                                     : "#" + std::string(row.name);
+    const std::string selector =
+        row.kind == ControlKind::OptionButton
+            ? "#" + std::string(row.name) + std::string(page_ids::box_suffix)
+            : "#" + std::string(row.name);
     std::string rule = selector + "{left:" + px(row.box.left) + ";top:" + px(row.box.top) +
                        ";z-index:" + std::to_string(stacking);
     switch (row.auto_size) {
@@ -209,9 +211,10 @@ constexpr std::string_view touch_text_box_font_size = "16px";
 // reading order, as wide as its text or the column. Labels wrap at blanks;
 // input controls keep the table's size, which is already a touch target.
 [[nodiscard]] std::string narrow_control_rule(const ControlRow& row) {
-    const std::string selector = row.kind == ControlKind::OptionButton
-                                     ? "#" + std::string(row.name) + std::string(page_ids::box_suffix)
-                                     : "#" + std::string(row.name);
+    const std::string selector =
+        row.kind == ControlKind::OptionButton
+            ? "#" + std::string(row.name) + std::string(page_ids::box_suffix)
+            : "#" + std::string(row.name);
     std::string rule = selector + "{position:static;max-width:100%";
     if (row.kind == ControlKind::Label) {
         rule += ";width:auto;height:auto;min-width:0;white-space:pre-wrap";
@@ -392,9 +395,10 @@ constexpr std::string_view touch_text_box_font_size = "16px";
                    escaped(row.text) + "\">\n";
         case ControlKind::OptionButton: {
             const bool selected_at_start = row.mode == start_state().mode;
-            return "<label class=\"option\" id=\"" + name + std::string(page_ids::box_suffix) + "\"><input type=\"radio\" name=\"" +
-                   std::string(page_ids::mode_group) + "\" id=\"" + name + "\"" + described +
-                   (selected_at_start ? " checked" : "") + ">" + escaped(row.text) + "</label>\n";
+            return "<label class=\"option\" id=\"" + name + std::string(page_ids::box_suffix) +
+                   "\"><input type=\"radio\" name=\"" + std::string(page_ids::mode_group) +
+                   "\" id=\"" + name + "\"" + described + (selected_at_start ? " checked" : "") +
+                   ">" + escaped(row.text) + "</label>\n";
         }
     }
     return {};
@@ -567,7 +571,9 @@ static_assert(reading_order_keeps_tab_order());
 
 }  // namespace coincidenze
 
-int main(int argc, char** argv) {
+namespace {
+
+int generate(int argc, char** argv) {
     if (argc != 3) {
         std::fputs("usage: page_generator OUTPUT_HTML EVENTS_SCRIPT\n", stderr);
         return 2;
@@ -589,4 +595,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+// A failure to allocate the page's text ends the build's step with a
+// message, not an escaping exception.
+int main(int argc, char** argv) {
+    try {
+        return generate(argc, argv);
+    } catch (const std::exception& error) {
+        std::fputs(error.what(), stderr);
+        std::fputs("\n", stderr);
+        return 1;
+    }
 }

@@ -49,9 +49,9 @@ inline constexpr std::string_view description_suffix = "-description";
 
 // Every id the page gives beyond the table's: each once, and none a
 // control's name, a name with one of the suffixes, or the layout area's.
-inline constexpr std::array page_own_ids{
-    mode_group, announcer, other_announcer, summary, refusal, refusal_title, refusal_message,
-    cannot_start, cannot_start_text};
+inline constexpr std::array page_own_ids{mode_group,      announcer,    other_announcer,
+                                         summary,         refusal,      refusal_title,
+                                         refusal_message, cannot_start, cannot_start_text};
 
 [[nodiscard]] consteval bool is_control_id(std::string_view id) {
     for (const ControlRow& row : form1_controls) {
