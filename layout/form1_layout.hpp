@@ -210,21 +210,29 @@ static_assert(kinds_agree_with_auto_size_and_font());
     throw "no such control";
 }
 
-// The row of the label that shows `caption`; each caption has exactly one.
-[[nodiscard]] consteval std::size_t form1_caption_index(Caption caption) {
+// The one row `matches` picks, of `kind`; none, two or one of another kind
+// fail to compile where it is used in a constant expression.
+template <class Matches>
+[[nodiscard]] consteval std::size_t form1_unique_row(Matches matches, ControlKind kind) {
     std::size_t found = form1_controls.size();
     for (std::size_t i = 0; i < form1_controls.size(); ++i) {
-        if (form1_controls[i].caption == caption) {
-            if (found != form1_controls.size() || form1_controls[i].kind != ControlKind::Label) {
-                throw "a caption shown twice, or not by a label";
+        if (matches(form1_controls[i])) {
+            if (found != form1_controls.size() || form1_controls[i].kind != kind) {
+                throw "two rows match, or one of another kind";
             }
             found = i;
         }
     }
     if (found == form1_controls.size()) {
-        throw "a caption no label shows";
+        throw "no row matches";
     }
     return found;
+}
+
+// The row of the label that shows `caption`; each caption has exactly one.
+[[nodiscard]] consteval std::size_t form1_caption_index(Caption caption) {
+    return form1_unique_row([caption](const ControlRow& row) { return row.caption == caption; },
+                            ControlKind::Label);
 }
 
 // The rows of the three captions a cycle writes, in the order it writes them.
@@ -242,19 +250,8 @@ inline constexpr std::size_t input_caption_row = form1_caption_index(Caption::In
 // The row of the option button that chooses `mode`; each mode has exactly
 // one.
 [[nodiscard]] consteval std::size_t form1_option_index(InputMode mode) {
-    std::size_t found = form1_controls.size();
-    for (std::size_t i = 0; i < form1_controls.size(); ++i) {
-        if (form1_controls[i].mode == mode) {
-            if (found != form1_controls.size()) {
-                throw "a mode chosen by two options";
-            }
-            found = i;
-        }
-    }
-    if (found == form1_controls.size()) {
-        throw "a mode no option chooses";
-    }
-    return found;
+    return form1_unique_row([mode](const ControlRow& row) { return row.mode == mode; },
+                            ControlKind::OptionButton);
 }
 inline constexpr std::size_t random_option_row = form1_option_index(InputMode::Random);
 inline constexpr std::size_t manual_option_row = form1_option_index(InputMode::Manual);
