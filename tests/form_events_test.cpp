@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -51,6 +52,11 @@ const PointerPress press_label{.blank = false};
 const PointerRelease release_label{.blank = false};
 const KeyPress enter{.enter = true};
 const CycleRefused bad_entry{refusal_not_a_word};
+
+// A failing row is named by its name, not its bytes.
+void PrintTo(const RulesCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class FormEvents : public testing::TestWithParam<RulesCase> {};
 
