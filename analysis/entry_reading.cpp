@@ -108,10 +108,6 @@ char32_t narrow_form(char32_t c) {
     return form != forms.end() && form->wide == c ? form->narrow : c;
 }
 
-std::string_view unicode_tables_version() {
-    return unicode_tables::version;
-}
-
 std::string entry_for_reading(std::string_view utf8) {
     std::string ascii;
     ascii.reserve(utf8.size());

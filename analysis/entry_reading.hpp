@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "layout/form1_layout.hpp"
-
 // How every front end reads the text of Y (manuale): the window and the page
 // hand over the text as it stands, UTF-8, and take back the number or the
 // refusal to show.
@@ -39,6 +37,13 @@ inline constexpr Refusal refusal_separated_digits{
         "scrive 1000 e non 1.000.",
 };
 
+// The longest entry Text1 holds, in UTF-16 units as both the window and the
+// page count text; the layout table gives it to the text box. An edit that
+// would pass it is refused whole (refusal_too_long). Qt's own default: every
+// entry that ever fitted still fits, while no accepted entry needs more than
+// a handful.
+inline constexpr int entry_length_limit = 32767;
+
 // An edit (typing, a paste, a drop) that would make the entry longer than
 // entry_length_limit: the edit is not made, and this says so. Not a refusal
 // of a cycle: the front ends refuse the edit as it happens.
@@ -61,7 +66,7 @@ inline constexpr Refusal refusal_too_long{
            std::string_view::npos;
 }
 static_assert(mentions_number(refusal_too_long.message, entry_length_limit),
-              "the too-long warning names the limit the layout table sets");
+              "the too-long warning names the limit");
 
 // What the text of Y (manuale) gives: the number to analyse, or the refusal.
 struct ManualEntry {
@@ -96,8 +101,5 @@ struct ManualEntry {
 // The character a full-width form (a <wide> decomposition) stands for, else
 // `c` itself.
 [[nodiscard]] char32_t narrow_form(char32_t c);
-
-// The Unicode version of those tables, "15.0.0" for example.
-[[nodiscard]] std::string_view unicode_tables_version();
 
 }  // namespace coincidenze

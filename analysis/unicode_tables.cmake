@@ -84,11 +84,8 @@ file(CONFIGURE OUTPUT "${OUTPUT}" @ONLY CONTENT [=[
 #pragma once
 
 #include <array>
-#include <string_view>
 
 namespace coincidenze::unicode_tables {
-
-inline constexpr std::string_view version = "@version@";
 
 struct CodePointRange {
     char32_t first;

@@ -68,7 +68,12 @@ void require(bool holds, const char* property) {
 // cannot hide in a copy of it.
 bool is_valid_utf8(std::string_view text) {
     static const iconv_t to_utf32 = iconv_open("UTF-32LE", "UTF-8");
-    require(to_utf32 != reinterpret_cast<iconv_t>(-1), "iconv converts UTF-8");
+    // Failure is the handle whose bits are all ones, (iconv_t)-1: its bits
+    // are read as an integer rather than a pointer made from one.
+    std::uintptr_t handle_bits = 0;
+    static_assert(sizeof handle_bits == sizeof to_utf32);
+    std::memcpy(&handle_bits, &to_utf32, sizeof handle_bits);
+    require(handle_bits != UINTPTR_MAX, "iconv converts UTF-8");
     iconv(to_utf32, nullptr, nullptr, nullptr, nullptr);
     std::vector<char> out(4 * text.size() + 4);
     // iconv's interface is not const-correct; it only reads the input.

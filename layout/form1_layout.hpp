@@ -6,6 +6,9 @@
 #include <optional>
 #include <string_view>
 
+#include "analysis/entry_reading.hpp"
+#include "analysis/input_word.hpp"
+#include "analysis/word_analysis.hpp"
 #include "layout/text_contrast.hpp"
 
 namespace coincidenze {
@@ -77,6 +80,8 @@ struct ControlRow {
     Caption caption = Caption::None;
     // For a text box, the most characters (UTF-16 units) it holds.
     int max_length = 0;
+    // For an option button, the input mode it chooses.
+    std::optional<InputMode> mode = std::nullopt;
 };
 
 inline constexpr Rgb orange = 0xFF8000;
@@ -108,22 +113,22 @@ inline constexpr std::array form1_controls{
                .box = {9840, 6600, 735, 375},
                .tab_index = 9,
                .accessible_description =
-                   "Modalit\u00e0 casuale: ogni clic estrae una parola pseudocasuale"},
+                   "Modalit\u00e0 casuale: ogni clic estrae una parola pseudocasuale",
+               .mode = InputMode::Random},
     ControlRow{.name = "Option2",
                .kind = ControlKind::OptionButton,
                .text = "Man.",
                .box = {9840, 6120, 735, 375},
                .tab_index = 8,
                .accessible_description =
-                   "Modalit\u00e0 manuale: ogni clic usa il numero scritto in Y (manuale)"},
+                   "Modalit\u00e0 manuale: ogni clic usa il numero scritto in Y (manuale)",
+               .mode = InputMode::Manual},
     ControlRow{.name = "Text1",
                .kind = ControlKind::TextBox,
                .box = {9840, 5520, 855, 375},
                .tab_index = 1,
                .accessible_description = "Numero intero da 0 a 65535 per la modalit\u00e0 manuale",
-               // Qt's own default: every entry that ever fitted still fits,
-               // while no accepted entry needs more than a handful.
-               .max_length = 32767},
+               .max_length = entry_length_limit},
     ControlRow{.name = "Label21",
                .text = "n\u00b0 coincidenze =",
                .box = {1560, 3360, 3465, 360},
@@ -152,7 +157,9 @@ inline constexpr std::array form1_controls{
                .font = bold(13.5),
                .auto_size = AutoSize::FitsText,
                .tab_index = 5},
+    // The input line shows its prefix from the start, before any number.
     ControlRow{.name = "Label4",
+               .text = input_prefix,
                .box = {720, 4680, 105, 360},
                .colour = orange,
                .font = bold(13.5),
@@ -203,21 +210,29 @@ static_assert(kinds_agree_with_auto_size_and_font());
     throw "no such control";
 }
 
-// The row of the label that shows `caption`; each caption has exactly one.
-[[nodiscard]] consteval std::size_t form1_caption_index(Caption caption) {
+// The one row `matches` picks, of `kind`; none, two or one of another kind
+// fail to compile where it is used in a constant expression.
+template <class Matches>
+[[nodiscard]] consteval std::size_t form1_unique_row(Matches matches, ControlKind kind) {
     std::size_t found = form1_controls.size();
     for (std::size_t i = 0; i < form1_controls.size(); ++i) {
-        if (form1_controls[i].caption == caption) {
-            if (found != form1_controls.size() || form1_controls[i].kind != ControlKind::Label) {
-                throw "a caption shown twice, or not by a label";
+        if (matches(form1_controls[i])) {
+            if (found != form1_controls.size() || form1_controls[i].kind != kind) {
+                throw "two rows match, or one of another kind";
             }
             found = i;
         }
     }
     if (found == form1_controls.size()) {
-        throw "a caption no label shows";
+        throw "no row matches";
     }
     return found;
+}
+
+// The row of the label that shows `caption`; each caption has exactly one.
+[[nodiscard]] consteval std::size_t form1_caption_index(Caption caption) {
+    return form1_unique_row([caption](const ControlRow& row) { return row.caption == caption; },
+                            ControlKind::Label);
 }
 
 // The rows of the three captions a cycle writes, in the order it writes them.
@@ -225,21 +240,35 @@ inline constexpr std::size_t count_caption_row = form1_caption_index(Caption::Co
 inline constexpr std::size_t row_caption_row = form1_caption_index(Caption::Row);
 inline constexpr std::size_t input_caption_row = form1_caption_index(Caption::Input);
 
-// The longest entry the text box holds, in UTF-16 units as both the window
-// and the page count text. An edit that would pass it is refused whole
-// (refusal_too_long).
-inline constexpr int entry_length_limit = form1_controls[form1_control_index("Text1")].max_length;
+// The name of the control `name`, for a front end that spells it: a name
+// not in the table fails to compile, so a rename in the table reaches every
+// use or none builds.
+[[nodiscard]] consteval std::string_view form1_control_name(std::string_view name) {
+    return form1_controls[form1_control_index(name)].name;
+}
 
-// Only the text box has a length limit.
-[[nodiscard]] consteval bool only_the_text_box_is_limited() {
+// The row of the option button that chooses `mode`; each mode has exactly
+// one.
+[[nodiscard]] consteval std::size_t form1_option_index(InputMode mode) {
+    return form1_unique_row([mode](const ControlRow& row) { return row.mode == mode; },
+                            ControlKind::OptionButton);
+}
+inline constexpr std::size_t random_option_row = form1_option_index(InputMode::Random);
+inline constexpr std::size_t manual_option_row = form1_option_index(InputMode::Manual);
+
+// Only the text box has a length limit, the core's; only option buttons
+// choose a mode.
+[[nodiscard]] consteval bool limits_and_modes_agree_with_kinds() {
     for (const ControlRow& row : form1_controls) {
-        if ((row.kind == ControlKind::TextBox) != (row.max_length > 0)) {
+        const bool text_box = row.kind == ControlKind::TextBox;
+        if (row.max_length != (text_box ? entry_length_limit : 0) ||
+            (row.kind == ControlKind::OptionButton) != row.mode.has_value()) {
             return false;
         }
     }
     return true;
 }
-static_assert(only_the_text_box_is_limited());
+static_assert(limits_and_modes_agree_with_kinds());
 
 // The window creates its controls in tab-index order, so the indices must
 // number the rows 0 ... n-1, each once.

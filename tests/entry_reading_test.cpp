@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "layout/form1_layout.hpp"
 #include "tests/support/case_name.hpp"
 
 namespace coincidenze {

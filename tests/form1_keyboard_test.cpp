@@ -140,6 +140,9 @@ void Form1KeyboardTest::other_enters_run_nothing_data() {
     QTest::newRow("Shift+Return") << static_cast<int>(Qt::ShiftModifier) << false << false;
     QTest::newRow("Ctrl+Return") << static_cast<int>(Qt::ControlModifier) << false << false;
     QTest::newRow("Alt+Return") << static_cast<int>(Qt::AltModifier) << false << false;
+    QTest::newRow("Meta+Return") << static_cast<int>(Qt::MetaModifier) << false << false;
+    QTest::newRow("Shift+keypad Enter")
+        << static_cast<int>(Qt::ShiftModifier | Qt::KeypadModifier) << false << false;
     QTest::newRow("a held Return's repeat") << 0 << true << false;
     QTest::newRow("a Return release alone") << 0 << false << true;
 }

@@ -2,19 +2,19 @@
 // generated index.html gives the controls, their look and their start-up
 // state; a small script in its head (page_events.js) turns input events into
 // plain records from the page's first moment and keeps them until this
-// module, once the browser has compiled it, takes them over: a press and
-// release of the primary button, or a tap, on a blank point, and Enter
-// anywhere in the page, each run one form_Click, also when they came before
-// the module. Once it runs, it also keeps what the desktop's controls do of
-// their own accord: the arrows wrap round the option group, and Text1 holds
-// at most entry_length_limit characters, refusing a longer edit
-// whole.
+// module, once the browser has compiled it, takes them over. The module turns
+// each record into the core's (form_events.hpp) and carries out what the
+// core answers: what runs a cycle, opens a refusal or hands Text1 back is
+// decided there, for the window too. Once it runs, it also keeps what the
+// desktop's controls do of their own accord: the arrows wrap round the
+// option group, and Text1 holds at most entry_length_limit characters,
+// refusing a longer edit whole.
 //
 // The page is reached through a few plain functions written in script
-// (EM_JS), not through generated bindings: nothing is compiled from text at
-// run time, so the page's policy allows no 'unsafe-eval'.
+// (form1_page.js, linked as an emscripten library), not through generated
+// bindings: nothing is compiled from text at run time, so the page's policy
+// allows no 'unsafe-eval'.
 
-#include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
@@ -24,193 +24,28 @@
 
 #include "analysis/click_cycle.hpp"
 #include "analysis/entry_reading.hpp"
+#include "analysis/form_events.hpp"
 #include "analysis/word_analysis.hpp"
 #include "layout/form1_layout.hpp"
 #include "web/page_ids.hpp"
 
-// The bodies are script, which clang-format would not keep readable.
-// clang-format off
-// The page's side of the functions below. Ids come as NUL-terminated UTF-8.
-// (Script, which clang-format would mangle: left as written.)
-// clang-format off
-
-EM_JS(void, page_set_text, (const char* id, const char* text), {
-    document.getElementById(UTF8ToString(id)).textContent = UTF8ToString(text);
-});
-
-// The digit row as two spans, the first byte with its bar and the second,
-// and the blank between them: the label's text stays the row's, and a
-// narrow screen's style can keep each byte whole on a line of its own.
-EM_JS(void, page_set_row, (const char* id, const char* first, const char* second), {
-    const part = (text) => {
-        const span = document.createElement("span");
-        span.textContent = UTF8ToString(text);
-        return span;
-    };
-    document.getElementById(UTF8ToString(id)).replaceChildren(part(first), " ", part(second));
-});
-
-EM_JS(bool, page_is_checked, (const char* id), {
-    return document.getElementById(UTF8ToString(id)).checked;
-});
-
-// A text box"s value as UTF-8: its size with the terminating NUL, then the
-// copy into `size` bytes at `out`.
-EM_JS(int, page_value_size, (const char* id), {
-    return lengthBytesUTF8(document.getElementById(UTF8ToString(id)).value) + 1;
-});
-EM_JS(void, page_copy_value, (const char* id, char* out, int size), {
-    stringToUTF8(document.getElementById(UTF8ToString(id)).value, out, size);
-});
-
-EM_JS(bool, page_dialog_is_open, (const char* id), {
-    return document.getElementById(UTF8ToString(id)).open;
-});
-
-EM_JS(void, page_show_modal, (const char* id), {
-    document.getElementById(UTF8ToString(id)).showModal();
-});
-
-// Selected before it takes the focus, so a screen reader announcing the
-// focused box reads the selection as it now stands.
-EM_JS(void, page_select_and_focus, (const char* id), {
-    const box = document.getElementById(UTF8ToString(id));
-    box.select();
-    box.focus();
-});
-
-// Text1's length is measured in UTF-16 code units, the unit of both Qt's and
-// the browser's lengths. The box's own maxlength lets one character past
-// the limit in, so that a longer paste, drop or key is never cut silently:
-// an edit whose text is known beforehand and would pass the limit is
-// refused before it lands (which spares the page a large paste); any other
-// that passes it is taken back whole, the entry and its selection put back
-// as they were. Both refusals are the module's to show.
-EM_JS(void, page_guard_entry_length, (const char* id, int limit), {
-    const box = document.getElementById(UTF8ToString(id));
-    let kept = null;
-    const keep = () => {
-        if (box.value.length <= limit) {
-            kept = {value : box.value, start : box.selectionStart, end : box.selectionEnd,
-                    direction : box.selectionDirection};
-        }
-    };
-    const restore = () => {
-        box.value = kept.value;
-        box.setSelectionRange(kept.start, kept.end, kept.direction);
-    };
-    keep();
-    // Where the entry may have changed without an edit (a script, the
-    // browser restoring a form) or the selection moved.
-    for (const type of ["focus", "select", "keydown", "pointerdown"]) {
-        box.addEventListener(type, keep);
-    }
-    box.addEventListener("beforeinput", (event) => {
-        keep();
-        if (!event.cancelable || typeof event.data != "string") {
-            return;
-        }
-        const selected = box.selectionEnd - box.selectionStart;
-        if (box.value.length - selected + event.data.length > limit) {
-            event.preventDefault();
-            _form1_refuse_long_edit(box.selectionStart, box.selectionEnd);
-        }
-    });
-    box.addEventListener("input", () => {
-        if (box.value.length <= limit) {
-            keep();
-        } else if (kept !== null) {
-            restore();
-            _form1_refuse_long_edit(kept.start, kept.end);
-        }
-    });
-    window.form1RestoreSelection = (start, end) => {
-        box.setSelectionRange(start, end, kept !== null ? kept.direction : "none");
-        box.focus();
-    };
-});
-
-// The arrows move the selection round the option group (ids top to bottom),
-// past either end to the other, as on the desktop: not every engine wraps of
-// its own accord. An arrow with a modifier is left to the browser. Only
-// keys that come once the module runs: one that came before it has had the
-// browser's own answer.
-EM_JS(void, page_wrap_option_arrows, (const char* top_id, const char* bottom_id), {
-    const group = [ document.getElementById(UTF8ToString(top_id)),
-                    document.getElementById(UTF8ToString(bottom_id)) ];
-    const steps = {ArrowUp : -1, ArrowLeft : -1, ArrowDown : 1, ArrowRight : 1};
-    document.addEventListener("keydown", (event) => {
-        const from = group.indexOf(event.target);
-        const step = steps[event.key];
-        if (from < 0 || step === undefined || event.shiftKey || event.ctrlKey || event.altKey ||
-            event.metaKey || event.defaultPrevented) {
-            return;
-        }
-        event.preventDefault();
-        const next = group[(from + step + group.length) % group.length];
-        // As the browser"s own arrows do: select (a click, so the group"s
-        // events fire as for the mouse), then move the focus.
-        next.click();
-        next.focus();
-    });
-});
-
-EM_JS(void, page_restore_selection, (int start, int end), {
-    window.form1RestoreSelection(start, end);
-});
-
-// Runs form1_start once the parser has made every control: the glue is
-// loaded async so that the module"s fetch and compilation overlap the
-// page"s, and it may run main() while the body is still arriving.
-EM_JS(void, page_start_when_parsed, (), {
-    if (document.readyState == "loading") {
-        document.addEventListener("DOMContentLoaded", () => _form1_start(), {once : true});
-    } else {
-        _form1_start();
-    }
-});
-
-// Hands the head"s event records to the module, those kept from before it
-// first, then each as it comes; a handled Enter"s default is prevented there.
-EM_JS(void, page_take_events, (const char* refusal_id), {
-    document.getElementById(UTF8ToString(refusal_id))
-        .addEventListener("close", () => _form1_refusal_close());
-    window.form1Events.attach((record) => {
-        switch (record.type) {
-            case "down":
-                _form1_pointer_down(record.primary, record.button, record.pointer, record.blank);
-                return false;
-            case "up":
-                _form1_pointer_up(record.button, record.pointer, record.blank);
-                return false;
-            case "cancel":
-                _form1_pointer_cancel();
-                return false;
-            case "key":
-                return _form1_key_down(record.enter, record.repeat, record.shift, record.ctrl,
-                                       record.alt, record.meta, record.composing) != 0;
-        }
-        return false;
-    });
-});
-
-// Offline after the first visit: the service worker keeps the page"s files.
-// Browsers offer it only to secure origins (https, localhost); elsewhere the
-// page works online only, which the console says.
-EM_JS(void, page_register_worker, (), {
-    if ("serviceWorker" in navigator) {
-        navigator.serviceWorker.register("sw.js").catch(
-            (error) => console.warn("The page will not work offline:", error));
-    }
-});
-
-// The page"s tests and benchmark wait for this mark before they click.
-EM_JS(void, page_mark_ready, (), {
-    document.documentElement.setAttribute("data-ready", "");
-});
-// clang-format on
-
-// clang-format on
+// The page's side, in form1_page.js. Ids come as NUL-terminated UTF-8.
+extern "C" {
+void page_set_text(const char* id, const char* text);
+void page_set_row(const char* id, const char* first, const char* second);
+bool page_is_checked(const char* id);
+int page_value_size(const char* id);
+void page_copy_value(const char* id, char* out, int size);
+void page_show_modal(const char* id);
+void page_select_and_focus(const char* id);
+void page_guard_entry_length(const char* id, int limit);
+void page_restore_selection(int start, int end);
+void page_wrap_option_arrows(const char* top_id, const char* bottom_id);
+void page_start_when_parsed();
+void page_take_events(const char* refusal_id);
+void page_register_worker();
+void page_mark_ready();
+}
 
 namespace coincidenze {
 
@@ -252,54 +87,21 @@ void set_row(const char* element_id, const std::string& row) {
     return value;
 }
 
-[[nodiscard]] bool refusal_is_open() {
-    return page_dialog_is_open(id(page_ids::refusal));
-}
-
-// What closing the refusal hands back: a refused number is selected whole
-// for correcting; a refused edit left the entry as it was, and its
-// selection is put back.
-struct RefusalReturn {
-    bool select_entry = true;
-    int selection_start = 0;
-    int selection_end = 0;
-};
-
-RefusalReturn& refusal_return() {
-    static RefusalReturn state;
-    return state;
-}
-
 void clear_announcers() {
     for (const std::string_view announcer : {page_ids::announcer, page_ids::other_announcer}) {
         set_text(id(announcer), "");
     }
 }
 
-void open_refusal(const Refusal& refusal, const RefusalReturn& on_return) {
-    if (refusal_is_open()) {
-        return;
-    }
-    refusal_return() = on_return;
-    // The page behind the dialog comes back when it closes, and a live
-    // region still holding the last results would be read again then.
-    clear_announcers();
-    set_text(id(page_ids::refusal_title), std::string(refusal.title));
-    set_text(id(page_ids::refusal_message), std::string(refusal.message));
-    page_show_modal(id(page_ids::refusal));
-}
-
-// Event bookkeeping only; what the program knows lives in the controls.
-struct Events {
-    // A cycle needs a primary press on a blank point and its release on one.
-    bool pressed_on_blank = false;
-    int pressing_pointer = -1;
-    // The live region the next announcement goes to.
+// The page's bookkeeping: the core's event state, and the live region the
+// next announcement goes to. What the program knows lives in the controls.
+struct PageState {
+    FormState form;
     bool to_other_announcer = false;
 };
 
-Events& events() {
-    static Events state;
+PageState& page_state() {
+    static PageState state;
     return state;
 }
 
@@ -310,7 +112,7 @@ Events& events() {
 // which no one hears: a screen reader that drops a message equal to the one
 // before it (Orca does, whatever the region) still has a new one.
 void announce(const std::string& message) {
-    Events& state = events();
+    PageState& state = page_state();
     const std::string_view to =
         state.to_other_announcer ? page_ids::other_announcer : page_ids::announcer;
     const std::string_view from =
@@ -320,7 +122,7 @@ void announce(const std::string& message) {
     state.to_other_announcer = !state.to_other_announcer;
 }
 
-}  // namespace
+bool handle(const FormEvent& event);
 
 void form_Click() {
     // In random mode the draw reseeds from the clock every time. Browsers
@@ -331,7 +133,7 @@ void form_Click() {
     const InputMode mode = manual_mode_chosen() ? InputMode::Manual : InputMode::Random;
     const CycleResult result = click_cycle(mode, text1_value());
     if (const auto* refusal = std::get_if<Refusal>(&result)) {
-        open_refusal(*refusal, {});
+        handle(CycleRefused{*refusal});
         return;
     }
     const CycleShown& shown = std::get<CycleShown>(result);
@@ -342,80 +144,100 @@ void form_Click() {
     announce(shown.announcement);
 }
 
+// What the core answers, carried out.
+struct CarryOut {
+    void operator()(std::monostate /*nothing*/) const {}
+    void operator()(RunCycle /*cycle*/) const { form_Click(); }
+    void operator()(const OpenRefusal& open) const {
+        // The page behind the dialog comes back when it closes, and a live
+        // region still holding the last results would be read again then.
+        clear_announcers();
+        set_text(id(page_ids::refusal_title), std::string(open.refusal.title));
+        set_text(id(page_ids::refusal_message), std::string(open.refusal.message));
+        page_show_modal(id(page_ids::refusal));
+    }
+    void operator()(SelectEntry /*select*/) const { page_select_and_focus(id(page_ids::text1)); }
+    void operator()(const RestoreSelection& restore) const {
+        page_restore_selection(restore.start, restore.end);
+    }
+    // The generated page already holds the start state (the generator asks
+    // the core for it), so nothing is written: what the user chose or typed
+    // before the module arrived stays as it is.
+    void operator()(const SetStart& /*start*/) const {}
+};
+
+// Hands `event` to the core with the page's state, keeps the new state and
+// carries out the action; returns whether it runs a cycle.
+bool handle(const FormEvent& event) {
+    const FormStep step = form_event(page_state().form, event);
+    page_state().form = step.state;
+    std::visit(CarryOut{}, step.action);
+    return std::holds_alternative<RunCycle>(step.action);
+}
+
+[[nodiscard]] PointerButton button_of(int button) {
+    // The DOM's button 0 is the primary one: the left mouse button, a touch,
+    // a pen's tip.
+    return button == 0 ? PointerButton::Primary : PointerButton::Other;
+}
+
+}  // namespace
+
 }  // namespace coincidenze
 
-// The functions the page's script calls. Booleans come as 0 or 1.
+// The functions the page's script calls, each a record of page_events.js
+// turned into the core's. Booleans come as 0 or 1.
 extern "C" {
 
+// `primary`: the pointer is the primary one; another finger's press is as a
+// second button held.
 EMSCRIPTEN_KEEPALIVE void form1_pointer_down(bool primary, int button, int pointer, bool blank) {
-    coincidenze::Events& state = coincidenze::events();
-    state.pressed_on_blank = primary && button == 0 && blank;
-    state.pressing_pointer = pointer;
+    coincidenze::handle(coincidenze::PointerPress{.button = coincidenze::button_of(button),
+                                                  .only_primary_down = primary,
+                                                  .pointer = pointer,
+                                                  .blank = blank});
 }
 
 // `blank`: whether the point where the pointer came up is blank.
 EMSCRIPTEN_KEEPALIVE void form1_pointer_up(int button, int pointer, bool blank) {
-    coincidenze::Events& state = coincidenze::events();
-    const bool was_pressed = state.pressed_on_blank;
-    state.pressed_on_blank = false;
-    // As a button's click needs its release over the button, a cycle needs
-    // the release over a blank point. Taps kept from before the module
-    // that come after one of them opened the refusal are dropped, as the
-    // refusal blocks clicks.
-    if (was_pressed && pointer == state.pressing_pointer && button == 0 && blank &&
-        !coincidenze::refusal_is_open()) {
-        coincidenze::form_Click();
-    }
+    coincidenze::handle(coincidenze::PointerRelease{
+        .button = coincidenze::button_of(button), .pointer = pointer, .blank = blank});
 }
 
-// A touch that turns into scrolling or zooming is no tap.
 EMSCRIPTEN_KEEPALIVE void form1_pointer_cancel() {
-    coincidenze::events().pressed_on_blank = false;
+    coincidenze::handle(coincidenze::PointerCancel{});
 }
 
-// Enter runs one cycle wherever the focus is, one per press: with Shift,
-// Ctrl, Alt or Meta, as a held key's repeat, or ending an input method's
-// composition (`composing`: while it composes, and the key that ends it,
-// which WebKit sends after the composition with the key code 229) it runs
-// none, as on the desktop. The Enter that closes the refusal belongs to the
-// dialog. Handled here, its default is prevented, so the keypress that
-// would follow cannot reach the dialog it may open. Returns whether it was
-// handled.
+// `composing`: while an input method composes, and the key that ends it,
+// which WebKit sends after the composition with the key code 229. Returns
+// whether the key ran a cycle: its default is then prevented, so the
+// keypress that would follow cannot reach the dialog the cycle may open.
 EMSCRIPTEN_KEEPALIVE bool form1_key_down(bool enter, bool repeat, bool shift, bool ctrl, bool alt,
                                          bool meta, bool composing) {
-    if (!enter || repeat || shift || ctrl || alt || meta || composing ||
-        coincidenze::refusal_is_open()) {
-        return false;
-    }
-    coincidenze::form_Click();
-    return true;
+    return coincidenze::handle(coincidenze::KeyPress{.enter = enter,
+                                                     .shift = shift,
+                                                     .ctrl = ctrl,
+                                                     .alt = alt,
+                                                     .meta = meta,
+                                                     .repeat = repeat,
+                                                     .composing = composing});
 }
 
 // An edit Text1 could not hold, refused; `start` and `end` are the
-// selection it had before, which closing the refusal puts back.
+// selection it had before.
 EMSCRIPTEN_KEEPALIVE void form1_refuse_long_edit(int start, int end) {
-    coincidenze::open_refusal(
-        coincidenze::refusal_too_long,
-        {.select_entry = false, .selection_start = start, .selection_end = end});
+    coincidenze::handle(coincidenze::EditTooLong{.selection_start = start, .selection_end = end});
 }
 
-// Closing the refusal hands Text1 back.
 EMSCRIPTEN_KEEPALIVE void form1_refusal_close() {
-    const coincidenze::RefusalReturn& on_return = coincidenze::refusal_return();
-    if (on_return.select_entry) {
-        page_select_and_focus(coincidenze::id(coincidenze::page_ids::text1));
-    } else {
-        page_restore_selection(on_return.selection_start, on_return.selection_end);
-    }
+    coincidenze::handle(coincidenze::RefusalClosed{});
 }
 
-// Once the controls exist. The generated page already holds the state the
-// window's form_load leaves (random mode, the input line's prefix), so
-// nothing is written here: what the user chose or typed before the module
-// arrived stays as it is.
+// Once the controls exist.
 EMSCRIPTEN_KEEPALIVE void form1_start() {
     using coincidenze::id;
     namespace page_ids = coincidenze::page_ids;
+    coincidenze::handle(coincidenze::FormOpened{});
     page_take_events(id(page_ids::refusal));
     page_wrap_option_arrows(id(page_ids::manual_option), id(page_ids::random_option));
     page_guard_entry_length(id(page_ids::text1), coincidenze::entry_length_limit);

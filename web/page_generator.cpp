@@ -16,10 +16,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <string_view>
+#include <variant>
 
-#include "analysis/word_analysis.hpp"
+#include "analysis/form_events.hpp"
 #include "layout/form1_layout.hpp"
 #include "layout/text_contrast.hpp"
 #include "web/page_ids.hpp"
@@ -155,6 +157,11 @@ constexpr std::string_view touch_text_box_font_size = "16px";
     return buffer.data();
 }
 
+// The state the page opens in, the window's: the core's answer to opening.
+[[nodiscard]] SetStart start_state() {
+    return std::get<SetStart>(form_event(FormState{}, FormOpened{}).action);
+}
+
 [[nodiscard]] std::string font_family_list() {
     return "\"" + std::string(label_font_family) + "\",sans-serif";
 }
@@ -163,9 +170,10 @@ constexpr std::string_view touch_text_box_font_size = "16px";
 // order, not the table's, so the table's stacking (later rows above earlier
 // ones) is kept by z-index.
 [[nodiscard]] std::string control_rule(const ControlRow& row, std::size_t stacking) {
-    const std::string selector = row.kind == ControlKind::OptionButton
-                                     ? "#" + std::string(row.name) + "-box"
-                                     : "#" + std::string(row.name);
+    const std::string selector =
+        row.kind == ControlKind::OptionButton
+            ? "#" + std::string(row.name) + std::string(page_ids::box_suffix)
+            : "#" + std::string(row.name);
     std::string rule = selector + "{left:" + px(row.box.left) + ";top:" + px(row.box.top) +
                        ";z-index:" + std::to_string(stacking);
     switch (row.auto_size) {
@@ -203,9 +211,10 @@ constexpr std::string_view touch_text_box_font_size = "16px";
 // reading order, as wide as its text or the column. Labels wrap at blanks;
 // input controls keep the table's size, which is already a touch target.
 [[nodiscard]] std::string narrow_control_rule(const ControlRow& row) {
-    const std::string selector = row.kind == ControlKind::OptionButton
-                                     ? "#" + std::string(row.name) + "-box"
-                                     : "#" + std::string(row.name);
+    const std::string selector =
+        row.kind == ControlKind::OptionButton
+            ? "#" + std::string(row.name) + std::string(page_ids::box_suffix)
+            : "#" + std::string(row.name);
     std::string rule = selector + "{position:static;max-width:100%";
     if (row.kind == ControlKind::Label) {
         rule += ";width:auto;height:auto;min-width:0;white-space:pre-wrap";
@@ -345,7 +354,7 @@ constexpr std::string_view touch_text_box_font_size = "16px";
 }
 
 [[nodiscard]] std::string description_id(const ControlRow& row) {
-    return std::string(row.name) + "-description";
+    return std::string(row.name) + std::string(page_ids::description_suffix);
 }
 
 // One control's element. Labels are plain text that takes no focus and
@@ -358,10 +367,9 @@ constexpr std::string_view touch_text_box_font_size = "16px";
                                       : " aria-describedby=\"" + description_id(row) + "\"";
     switch (row.kind) {
         case ControlKind::Label: {
-            // form_load writes the input caption before the window first shows; the
-            // page opens as it leaves it, and the module writes no start-up
-            // state over it.
-            const std::string_view text = row.caption == Caption::Input ? input_prefix : row.text;
+            // The captions' start texts are the table's; the page opens in
+            // the start state, and the module writes none over it.
+            const std::string_view text = row.text;
             std::string tag = "div";
             std::string attributes;
             if (row.name == page_ids::title_label) {
@@ -386,10 +394,11 @@ constexpr std::string_view touch_text_box_font_size = "16px";
                    " maxlength=\"" + std::to_string(entry_length_limit + 1) + "\" value=\"" +
                    escaped(row.text) + "\">\n";
         case ControlKind::OptionButton: {
-            const bool selected_at_start = row.name == page_ids::random_option;
-            return "<label class=\"option\" id=\"" + name + "-box\"><input type=\"radio\" name=\"" +
-                   std::string(page_ids::mode_group) + "\" id=\"" + name + "\"" + described +
-                   (selected_at_start ? " checked" : "") + ">" + escaped(row.text) + "</label>\n";
+            const bool selected_at_start = row.mode == start_state().mode;
+            return "<label class=\"option\" id=\"" + name + std::string(page_ids::box_suffix) +
+                   "\"><input type=\"radio\" name=\"" + std::string(page_ids::mode_group) +
+                   "\" id=\"" + name + "\"" + described + (selected_at_start ? " checked" : "") +
+                   ">" + escaped(row.text) + "</label>\n";
         }
     }
     return {};
@@ -505,10 +514,11 @@ static_assert(reading_order_keeps_tab_order());
         "questo sito e ricarica la pagina, oppure aprila con un altro browser.</p></noscript>\n";
     // The alert is empty until shown: a screen reader reads what arrives
     // in it, and nothing is there to be found before.
-    html += "<div id=\"cannot-start\" role=\"alert\" hidden";
+    html += "<div id=\"" + std::string(page_ids::cannot_start) + "\" role=\"alert\" hidden";
     html += look;
+    html += "></div>\n<p id=\"" + std::string(page_ids::cannot_start_text) + "\" hidden>";
     html +=
-        "></div>\n<p id=\"cannot-start-text\" hidden>Questa pagina non riesce a partire in "
+        "Questa pagina non riesce a partire in "
         "questo browser: il suo programma non è arrivato o il browser non sa eseguirlo "
         "(WebAssembly). Prova a ricaricarla; se non basta, aprila con un altro browser "
         "aggiornato.</p>\n";
@@ -561,7 +571,9 @@ static_assert(reading_order_keeps_tab_order());
 
 }  // namespace coincidenze
 
-int main(int argc, char** argv) {
+namespace {
+
+int generate(int argc, char** argv) {
     if (argc != 3) {
         std::fputs("usage: page_generator OUTPUT_HTML EVENTS_SCRIPT\n", stderr);
         return 2;
@@ -583,4 +595,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+// A failure to allocate the page's text ends the build's step with a
+// message, not an escaping exception.
+int main(int argc, char** argv) {
+    try {
+        return generate(argc, argv);
+    } catch (const std::exception& error) {
+        std::fputs(error.what(), stderr);
+        std::fputs("\n", stderr);
+        return 1;
+    }
 }

@@ -24,6 +24,7 @@
 
 #include "analysis/click_cycle.hpp"
 #include "analysis/entry_reading.hpp"
+#include "analysis/form_events.hpp"
 #include "analysis/word_analysis.hpp"
 #include "layout/text_contrast.hpp"
 #include "window/cycle_announcer.hpp"
@@ -227,8 +228,8 @@ void Form1::create_controls() {
             fit_auto_size(qobject_cast<QLabel*>(m_controls[i]), form1_controls[i].box);
         }
     }
-    m_option1 = control<QRadioButton>(m_controls, form1_control_index("Option1"));
-    m_option2 = control<QRadioButton>(m_controls, form1_control_index("Option2"));
+    m_random_option = control<QRadioButton>(m_controls, random_option_row);
+    m_manual_option = control<QRadioButton>(m_controls, manual_option_row);
     m_text1 = control<QLineEdit>(m_controls, form1_control_index("Text1"));
 }
 
@@ -237,7 +238,7 @@ void Form1::set_up_mode_group() {
     // inside it. Qt only arranges that once a button of the group has had the
     // focus, so the window keeps it up itself from the start.
     m_mode_group = new QButtonGroup(this);
-    for (QRadioButton* option : {m_option1, m_option2}) {
+    for (QRadioButton* option : {m_random_option, m_manual_option}) {
         option->setFocusPolicy(Qt::ClickFocus);
         m_mode_group->addButton(option);
     }
@@ -246,7 +247,8 @@ void Form1::set_up_mode_group() {
                 option->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
             });
     // Top to bottom, as on screen and in tab order.
-    new OptionGroupKeys(QString::fromUtf8(mode_group_purpose), {m_option2, m_option1}, this);
+    new OptionGroupKeys(QString::fromUtf8(mode_group_purpose), {m_manual_option, m_random_option},
+                        this);
 }
 
 void Form1::set_up_text1() {
@@ -267,22 +269,22 @@ void Form1::follow_style_and_focus() {
         fit_input_boxes();
         fit_layout_area();
     });
-    for (QWidget* focusable : {static_cast<QWidget*>(m_text1), static_cast<QWidget*>(m_option1),
-                               static_cast<QWidget*>(m_option2)}) {
+    for (QWidget* focusable :
+         {static_cast<QWidget*>(m_text1), static_cast<QWidget*>(m_random_option),
+          static_cast<QWidget*>(m_manual_option)}) {
         focusable->installEventFilter(this);
     }
 }
 
 void Form1::form_load() {
-    m_option1->setChecked(true);
-    set_caption(input_caption_row, QString::fromUtf8(input_prefix));
+    handle(FormOpened{});
 }
 
 void Form1::form_Click() {
-    const InputMode mode = m_option2->isChecked() ? InputMode::Manual : InputMode::Random;
+    const InputMode mode = m_manual_option->isChecked() ? InputMode::Manual : InputMode::Random;
     const CycleResult result = click_cycle(mode, m_text1->text().toStdString());
     if (const auto* refusal = std::get_if<Refusal>(&result)) {
-        refuse_manual_entry(*refusal);
+        handle(CycleRefused{*refusal});
         return;
     }
     const CycleShown& shown = std::get<CycleShown>(result);
@@ -302,39 +304,66 @@ void Form1::set_caption(std::size_t row, const QString& text) {
     }
 }
 
-void Form1::refuse_manual_entry(const Refusal& refusal) {
-    open_warning(QString::fromUtf8(refusal.title), QString::fromUtf8(refusal.message), true);
-}
-
 void Form1::refuse_long_entry() {
-    open_warning(QString::fromUtf8(refusal_too_long.title),
-                 QString::fromUtf8(refusal_too_long.message), false);
+    handle(EditTooLong{.selection_start = m_text1->selectionStart(),
+                       .selection_end = m_text1->selectionEnd()});
 }
 
-void Form1::open_warning(const QString& title, const QString& text, bool select_entry) {
-    if (m_refusal != nullptr) {
-        return;
-    }
+bool Form1::handle(const FormEvent& event) {
+    const FormStep step = form_event(m_form_state, event);
+    m_form_state = step.state;
+    std::visit([this](const auto& action) { carry_out(action); }, step.action);
+    return std::holds_alternative<RunCycle>(step.action);
+}
+
+void Form1::carry_out(std::monostate /*nothing*/) {}
+
+void Form1::carry_out(RunCycle /*cycle*/) {
+    form_Click();
+}
+
+void Form1::carry_out(const OpenRefusal& open) {
     // Window-modal and shown without a nested event loop: the click handler
     // returns at once, and the window takes no clicks until the box closes.
-    m_refusal = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
+    m_refusal = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(open.refusal.title),
+                                QString::fromUtf8(open.refusal.message), QMessageBox::Ok, this);
     m_refusal->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_refusal, &QMessageBox::finished, this, [this, select_entry] {
+    connect(m_refusal, &QMessageBox::finished, this, [this] {
         m_refusal = nullptr;
-        // Hand the window back explicitly: not every platform reactivates the
-        // parent of a closed modal box, and focus only shows in an active window.
-        activateWindow();
-        // Selected before it takes the focus, so a screen reader announcing
-        // the focused box reads the selection whole, as it now stands.
-        if (select_entry) {
-            m_text1->selectAll();
-        }
-        m_text1->setFocus(Qt::OtherFocusReason);
-        // The focus may only arrive with the window's activation, which
-        // scrolls nothing; the box to correct comes into view either way.
-        m_scroll_area->ensureWidgetVisible(m_text1);
+        handle(RefusalClosed{});
     });
     m_refusal->open();
+}
+
+void Form1::carry_out(SelectEntry /*select*/) {
+    // Selected before it takes the focus, so a screen reader announcing the
+    // focused box reads the selection whole, as it now stands.
+    m_text1->selectAll();
+    hand_back_text1();
+}
+
+void Form1::carry_out(const RestoreSelection& /*restore*/) {
+    // The guard refused the edit before it changed anything, and the box
+    // lost the focus only to the warning's activation, which keeps the
+    // selection (and its direction, which start and end do not carry).
+    hand_back_text1();
+}
+
+void Form1::carry_out(const SetStart& start) {
+    (start.mode == InputMode::Manual ? m_manual_option : m_random_option)->setChecked(true);
+    for (const std::size_t row : {count_caption_row, row_caption_row, input_caption_row}) {
+        set_caption(row, QString::fromUtf8(form1_controls.at(row).text));
+    }
+}
+
+void Form1::hand_back_text1() {
+    // Hand the window back explicitly: not every platform reactivates the
+    // parent of a closed modal box, and focus only shows in an active window.
+    activateWindow();
+    m_text1->setFocus(Qt::OtherFocusReason);
+    // The focus may only arrive with the window's activation, which
+    // scrolls nothing; the box to correct comes into view either way.
+    m_scroll_area->ensureWidgetVisible(m_text1);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
@@ -359,23 +388,25 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-// Enter runs one cycle, as a click on a blank point does, wherever the
-// focus is in the window: a key no control takes comes up to the window, and
-// none of the controls takes Enter. Return or the keypad's Enter, without
-// Ctrl, Alt, Shift or Meta; once per press, on the press. A held key's
-// repeats and every release run nothing, so the Enter that closes a refusal
-// (its press closes the warning, and the rest of the key comes to the
-// window) starts no second cycle.
+// Keys no control takes come up to the window, Enter among them (none of
+// the controls takes it). The keypad's Enter is Enter; releases run nothing,
+// so the Enter that closes a refusal (its press closes the warning, and the
+// rest of the key comes to the window) starts no second cycle. Qt's key
+// events carry no composition: an input method hands over text, not keys.
 void Form1::keyPressEvent(QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
-        QWidget::keyPressEvent(event);
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const KeyPress key{.enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter,
+                       .shift = modifiers.testFlag(Qt::ShiftModifier),
+                       .ctrl = modifiers.testFlag(Qt::ControlModifier),
+                       .alt = modifiers.testFlag(Qt::AltModifier),
+                       .meta = modifiers.testFlag(Qt::MetaModifier),
+                       .repeat = event->isAutoRepeat(),
+                       .composing = false};
+    if (handle(key)) {
+        event->accept();
         return;
     }
-    event->accept();
-    if (!event->isAutoRepeat()) {
-        form_Click();
-    }
+    QWidget::keyPressEvent(event);
 }
 
 void Form1::bring_into_view_on_focus(QWidget* control, Qt::FocusReason reason) {
@@ -389,20 +420,25 @@ void Form1::bring_into_view_on_focus(QWidget* control, Qt::FocusReason reason) {
     }
 }
 
+bool Form1::is_blank(const QMouseEvent& event) const {
+    const QPoint at = event.position().toPoint();
+    return m_layout_area->rect().contains(at) && m_layout_area->childAt(at) == nullptr;
+}
+
+// The mouse is one pointer, always the primary one.
 void Form1::layout_press(const QMouseEvent& event) {
-    m_left_pressed_on_blank = event.button() == Qt::LeftButton && event.buttons() == Qt::LeftButton;
+    const bool left = event.button() == Qt::LeftButton;
+    handle(PointerPress{.button = left ? PointerButton::Primary : PointerButton::Other,
+                        .only_primary_down = event.buttons() == Qt::LeftButton,
+                        .pointer = 0,
+                        .blank = is_blank(event)});
 }
 
 void Form1::layout_release(const QMouseEvent& event) {
-    const bool was_pressed = m_left_pressed_on_blank;
-    m_left_pressed_on_blank = false;
-    // The release must come back over a blank point of the layout, as a
-    // button's click requires the release over the button.
-    const QPoint at = event.position().toPoint();
-    if (was_pressed && event.button() == Qt::LeftButton && m_layout_area->rect().contains(at) &&
-        m_layout_area->childAt(at) == nullptr) {
-        form_Click();
-    }
+    const bool left = event.button() == Qt::LeftButton;
+    handle(PointerRelease{.button = left ? PointerButton::Primary : PointerButton::Other,
+                          .pointer = 0,
+                          .blank = is_blank(event)});
 }
 
 void Form1::changeEvent(QEvent* event) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 
+#include "analysis/form_events.hpp"
 #include "layout/form1_layout.hpp"
 
 class QButtonGroup;
@@ -17,25 +18,23 @@ class QTimer;
 
 namespace coincidenze {
 
-struct Refusal;
-
 class CycleAnnouncer;
 
 // The program's only window. What the program knows lives in its controls:
 // the selected option button is the input mode, Text1 holds the manual entry
 // and the three result labels show the last analysis. Beyond them the window
-// keeps only event bookkeeping: the refusal warning while it is open, whether
-// the left button went down on a blank area (a click needs both its press and
-// its release there), and the hidden object that announces each cycle to
-// screen readers.
+// keeps the core's event state (form_events.hpp), which decides what each
+// click, key and closed warning does, the warning while it is open, and the
+// hidden object that announces each cycle to screen readers.
 class Form1 final : public QWidget {
     Q_OBJECT
 
   public:
     explicit Form1(QWidget* parent = nullptr);
 
-    // Start-up: selects random mode and writes the input line without a
-    // number. Runs once, from the constructor, before the window first shows.
+    // Start-up: the core's start state, the mode's option chosen and the
+    // captions' start texts from the layout table. Runs once, from the
+    // constructor, before the window first shows.
     void form_load();
 
     // One click cycle, which a click on a blank point and Enter run (see
@@ -72,11 +71,23 @@ class Form1 final : public QWidget {
 
     // Sets a label's text and, for an auto-sized label, fits its box to it.
     void set_caption(std::size_t row, const QString& text);
-    void refuse_manual_entry(const Refusal& refusal);
     void refuse_long_entry();
-    void open_warning(const QString& title, const QString& text, bool select_entry);
 
-    // Blank-area clicks, as the layout area sees them.
+    // Hands `event` to the core with the window's event state, keeps the new
+    // state and carries out the action; returns whether it runs a cycle.
+    bool handle(const FormEvent& event);
+    void carry_out(std::monostate nothing);
+    void carry_out(RunCycle cycle);
+    void carry_out(const OpenRefusal& open);
+    void carry_out(SelectEntry select);
+    void carry_out(const RestoreSelection& restore);
+    void carry_out(const SetStart& start);
+    // Activates the window and gives Text1 the focus, in view.
+    void hand_back_text1();
+
+    // Blank-area clicks, as the layout area sees them: whether the point is
+    // on the layout and no control.
+    [[nodiscard]] bool is_blank(const QMouseEvent& event) const;
     void layout_press(const QMouseEvent& event);
     void layout_release(const QMouseEvent& event);
     // Scrolls a control that took the focus into view, unless the focus
@@ -94,15 +105,13 @@ class Form1 final : public QWidget {
     QScrollArea* m_scroll_area = nullptr;
     QWidget* m_layout_area = nullptr;
     std::array<QWidget*, form1_controls.size()> m_controls{};
-    QRadioButton* m_option1 = nullptr;
-    QRadioButton* m_option2 = nullptr;
+    QRadioButton* m_random_option = nullptr;
+    QRadioButton* m_manual_option = nullptr;
     QLineEdit* m_text1 = nullptr;
     QButtonGroup* m_mode_group = nullptr;
     QMessageBox* m_refusal = nullptr;
     CycleAnnouncer* m_announcer = nullptr;
-    // A click is a left press and release both on a blank area; a press that
-    // started elsewhere (or with another button) makes the release no click.
-    bool m_left_pressed_on_blank = false;
+    FormState m_form_state;
     // Refits the input boxes once the controls have taken a new style or font.
     QTimer* m_refit = nullptr;
 };
