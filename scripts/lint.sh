@@ -69,7 +69,10 @@ tidy build/fuzz "${units[@]}"
 # out, which clang-tidy, having no back end, refuses.
 cmake --preset web -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 mkdir -p build/lint/web
-/usr/bin/python3 - "$(em++ --cflags)" <<'PYTHON'
+# Apart, so that a failing em++ stops the lint instead of handing on its
+# error text as flags.
+em_cflags="$(em++ --cflags)"
+/usr/bin/python3 - "$em_cflags" <<'PYTHON'
 import json
 import shlex
 import sys
