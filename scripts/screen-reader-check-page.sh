@@ -225,15 +225,23 @@ check_page() {
     key ctrl+l
     type_text "$url"
     orca_spoken "the address typed"
-    local before="$orca_spoken_lines"
+    local before="$orca_spoken_lines" logged
+    logged="$(orca_session_debug_lines)"
     key Return
     # Loaded once the window shows the page's title and Orca says so, in its
     # own words.
     await_browser browser_shows_page "no window titled $page_title" || return
     wait_until 60 spoken_since "$before" "$(orca_message "$language" PAGE_LOADING_END_NAMED "$page_title")" ||
         fail_point "the page's loading not spoken"
-    # Orca may read the page on by itself; it pauses between its parts.
-    orca_spoken "$browser opened $url" 3
+    # Orca then reads the whole page by itself. A key pressed before that read
+    # has ended interrupts it, and Orca's web script takes an interrupted read
+    # as one still going: it then never switches to focus mode, not even in
+    # the box, and the digits typed there become browse-mode commands. On a
+    # busy machine the read can stall for seconds between two parts, so its
+    # end is awaited as Orca logs it, not as a pause in its speech.
+    wait_until 90 orca_session_logged_since "$logged" "WEB: textLines complete" ||
+        fail_point "opening: Orca's reading of the page never ended"
+    orca_spoken "$browser opened $url"
     local opening="$last_spoken"
     matches 'correlazione di matrice' "$opening" || fail_point "opening: the name was not spoken"
     local repeated

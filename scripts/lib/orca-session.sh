@@ -6,6 +6,8 @@
 #   orca_session_speech_start
 #   orca_session_start [LANGUAGE]     en (the default) or it
 #   orca_spoken STEP [QUIET] [EXPECTED] prints what was spoken since the last call
+#   orca_session_debug_lines           a mark in Orca's debug log
+#   orca_session_logged_since MARK TEXT  whether Orca has logged TEXT since
 #   orca_session_stop
 #
 # orca_session_speech_start starts a private speech-dispatcher whose only
@@ -124,6 +126,18 @@ orca_session_stop() {
     done
     pids=("${kept[@]}")
     orca_session_pid=""
+}
+
+orca_session_debug_lines() {
+    wc -l <"$orca_session_debug"
+}
+
+# Whether Orca's debug log holds the fixed string $2 after line $1: what Orca
+# has done rather than said, such as reaching the end of a page it reads.
+orca_session_logged_since() {
+    awk -v after="$1" -v text="$2" \
+        'NR > after && index($0, text) { found = 1; exit } END { exit !found }' \
+        "$orca_session_debug"
 }
 
 # Whether the sentences spoken after line $1, joined by blanks, match the
