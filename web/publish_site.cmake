@@ -98,11 +98,15 @@ foreach(name IN LISTS KEPT)
     string(SUBSTRING "${digest}" 0 16 short)
     string(APPEND CHECKED_FILES "'${name}?v=${short}': '${digest}'")
 endforeach()
-string(SHA256 VERSION "${contents}")
-string(SUBSTRING "${VERSION}" 0 16 VERSION)
 # The worker without its comment lines, which only its readers need.
 file(READ ${TEMPLATE} worker)
 string(REGEX REPLACE "(^|\n) *//[^\n]*" "" worker "${worker}")
 string(REGEX REPLACE "^\n+" "" worker "${worker}")
+# The worker's own code is part of what the name covers: a new worker with
+# the same files must not install into the cache the active one serves
+# from, since a failed install deletes the cache it was filling.
+string(APPEND contents "${worker}")
+string(SHA256 VERSION "${contents}")
+string(SUBSTRING "${VERSION}" 0 16 VERSION)
 string(CONFIGURE "${worker}" worker @ONLY)
 file(WRITE ${SITE}/sw.js "${worker}")

@@ -84,11 +84,12 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
             return data.read()
 
     def none_match(self):
-        """The tags of If-None-Match, compared strongly; "*" matches any."""
+        """The tags of If-None-Match, compared weakly as HTTP asks for this
+        header (W/"x" matches "x"); "*" matches any."""
         tags = [tag.strip() for tag in self.headers.get("If-None-Match", "").split(",")]
         if "*" in tags:
             return AnyTag()
-        return {tag for tag in tags if tag.startswith('"')}
+        return {tag.removeprefix("W/") for tag in tags if tag.removeprefix("W/").startswith('"')}
 
     def send_head(self):
         path = self.file_path()

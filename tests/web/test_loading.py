@@ -238,29 +238,34 @@ class Updates(VersionsCase):
     def make_server(cls):
         return InProcessServer(cls.root, cls.host, cls.folder)
 
-    def manifest_of_the_page(self):
-        """The manifest this load of the page links to, as the page gets it
-        (through its worker, if one controls it)."""
+    def linked(self, relation):
+        """The file this load of the page links to as `relation`, as the page
+        gets it (through its worker, if one controls it)."""
         return fetched(self, self.js(
-            "return document.querySelector('link[rel=manifest]').getAttribute('href')"))
+            "return document.querySelector(`link[rel=${arguments[0]}]`).getAttribute('href')",
+            relation))
+
+    def manifest_of_the_page(self):
+        return self.linked("manifest")
+
+    def assert_version_alone(self, site):
+        self.assertEqual(self.module_files(), files_named(site))
+        self.assertEqual(self.manifest_of_the_page(), file_bytes(site, "manifest.webmanifest"))
+        self.assertEqual(self.linked("icon"), file_bytes(site, "icon.svg"))
 
     def assert_version_2_alone(self):
         self.assertEqual(self.driver.title, VERSION_2_TITLE)
-        self.assertEqual(self.module_files(), files_named(self.version_2))
-        self.assertEqual(self.manifest_of_the_page(), file_bytes(self.version_2,
-                                                                 "manifest.webmanifest"))
+        self.assert_version_alone(self.version_2)
         self.count_cycles()
         self.mouse_clicks(1)
         self.assertEqual(self.cycles(), 1)
 
     def test_a_reload_after_an_update_uses_the_new_version_alone_online_and_offline(self):
         self.assertNotEqual(files_named(self.version_1), files_named(self.version_2))
-        self.assertNotEqual(file_bytes(self.version_1, "manifest.webmanifest"),
-                            file_bytes(self.version_2, "manifest.webmanifest"))
+        for name in ("manifest.webmanifest", "icon.svg"):
+            self.assertNotEqual(file_bytes(self.version_1, name), file_bytes(self.version_2, name))
         self.wait_controlled()
-        self.assertEqual(self.module_files(), files_named(self.version_1))
-        self.assertEqual(self.manifest_of_the_page(), file_bytes(self.version_1,
-                                                                 "manifest.webmanifest"))
+        self.assert_version_alone(self.version_1)
         upload(self.version_2, self.served)
 
         self.open_page()
@@ -330,9 +335,7 @@ def file_bytes(site, name):
 
 def cache_name(url, site):
     """The cache the worker of `site`, served at `url`, keeps its version in."""
-    with open(os.path.join(site, "sw.js"), encoding="utf-8") as worker:
-        build = re.search(r"const version = prefix \+ '([0-9a-f]+)'", worker.read()).group(1)
-    return f"coincidenze {url} {build}"
+    return f"coincidenze {url} {version_of(site)}"
 
 
 VERSION_2_TITLE = "Versione 2"
@@ -353,9 +356,10 @@ def two_versions(folder):
 
 
 def publish_next_version(version_1, version_2):
-    """Publishes, as the build does, a version 2 whose page, glue, module and
-    manifest all differ from version 1's: a new title, a comment in the glue,
-    a custom section in the module, a new name in the manifest."""
+    """Publishes, as the build does, a version 2 whose page, glue, module,
+    manifest and icon all differ from version 1's: a new title, a comment in
+    the glue, a custom section in the module, a new name in the manifest, a
+    comment in the icon."""
     parts = tempfile.mkdtemp(prefix="coincidenze-parts-")
     try:
         with open(os.path.join(PUBLISH_INPUTS, "index.html"), encoding="utf-8") as page:
@@ -376,19 +380,65 @@ def publish_next_version(version_1, version_2):
         # Everything but the page, its worker and its module as version 1 has it.
         shutil.copytree(version_1, version_2, ignore=lambda folder, names: [
             name for name in names if name in ("index.html", "sw.js") or HASHED_MODULE.fullmatch(name)])
-        # Its manifest differs too, under the same name.
+        # Its manifest and icon differ too, under the same names.
         with open(os.path.join(version_2, "manifest.webmanifest"), encoding="utf-8") as data:
             manifest = json.load(data)
         manifest["name"] = VERSION_2_TITLE
         with open(os.path.join(version_2, "manifest.webmanifest"), "w", encoding="utf-8") as data:
             json.dump(manifest, data, ensure_ascii=False, indent=2)
-        subprocess.run(
-            ["cmake", f"-DPAGE={parts}/index.html", f"-DGLUE={parts}/coincidenze.js",
-             f"-DWASM={parts}/coincidenze.wasm", f"-DSITE={version_2}",
-             "-DKEPT=" + ";".join(PUBLISH_KEPT), f"-DTEMPLATE={PUBLISHER}/sw.js.in",
-             "-P", f"{PUBLISHER}/publish_site.cmake"], check=True)
+        with open(os.path.join(version_2, "icon.svg"), "a", encoding="utf-8") as icon:
+            icon.write("<!-- version 2 -->\n")
+        publish(parts, version_2)
     finally:
         shutil.rmtree(parts, ignore_errors=True)
+
+
+def publish(parts, site, template=os.path.join(PUBLISHER, "sw.js.in")):
+    """Publishes the page, glue and module in the folder `parts` into `site`
+    with the worker `template`, as the build does."""
+    subprocess.run(
+        ["cmake", f"-DPAGE={parts}/index.html", f"-DGLUE={parts}/coincidenze.js",
+         f"-DWASM={parts}/coincidenze.wasm", f"-DSITE={site}",
+         "-DKEPT=" + ";".join(PUBLISH_KEPT), f"-DTEMPLATE={template}",
+         "-P", f"{PUBLISHER}/publish_site.cmake"], check=True)
+
+
+class PublishingShould(unittest.TestCase):
+    """What the build's publishing names a version by, without a browser: a
+    worker that differs from the active one must fill a cache of its own,
+    since a failed install deletes the cache it was filling."""
+
+    def test_name_the_kept_version_after_the_worker_s_code_too(self):
+        with open(os.path.join(PUBLISHER, "sw.js.in"), encoding="utf-8") as source:
+            worker = source.read()
+        claim = "await self.clients.claim();"
+        self.assertIn(claim, worker)
+        # what the worker's source becomes, whether the kept version's name stays
+        cases = [
+            ("the same source", worker, True),
+            ("a comment added, which publishing drops", "// A reader's note.\n" + worker, True),
+            ("its code alone changed", worker.replace(claim, claim + "\n    self.clients;"), False),
+        ]
+        folder = tempfile.mkdtemp(prefix="coincidenze-publish-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        parts = os.path.join(folder, "parts")
+        shutil.copytree(os.path.join(PUBLISH_INPUTS, "module"), parts)
+        shutil.copy(os.path.join(PUBLISH_INPUTS, "index.html"), parts)
+        built = version_of(copy_site(folder, "built"))
+        for name, source, same in cases:
+            with self.subTest(name):
+                template = os.path.join(folder, name + ".js.in")
+                with open(template, "w", encoding="utf-8") as data:
+                    data.write(source)
+                site = copy_site(folder, name)
+                publish(parts, site, template)
+                self.assertEqual(version_of(site) == built, same, version_of(site))
+
+
+def version_of(site):
+    """The version `site`'s worker keeps its files under."""
+    with open(os.path.join(site, "sw.js"), encoding="utf-8") as worker:
+        return re.search(r"const version = prefix \+ '([0-9a-f]+)'", worker.read()).group(1)
 
 
 class SharedOrigin(VersionsCase):
@@ -727,7 +777,8 @@ class ServedAsAHostShould(unittest.TestCase):
                 ("its own tag", tag, 304),
                 ("among others", '"other", ' + tag, 304),
                 ("any", "*", 304),
-                ("weak", "W/" + tag, 200),
+                # If-None-Match compares weakly: a proxy may have weakened it.
+                ("weak", "W/" + tag, 304),
                 ("another", '"0123"', 200),
             ]
             for name, asked, status in cases:

@@ -6,6 +6,7 @@ layout table."""
 import hashlib
 import json
 import os
+import re
 import unittest
 
 from selenium.webdriver.common.keys import Keys
@@ -767,9 +768,13 @@ class OfflineAndOrigin(PageCase):
         try:
             with open(index, "w", encoding="utf-8") as page:
                 page.write(new_page)
-            # The worker keeps only the page it was published with.
+            # The worker keeps only the page it was published with, under
+            # the next version's name.
+            version = re.compile(r"(const version = prefix \+ ')([0-9a-f]+)'")
+            old_version = version.search(original_worker).group(2)
+            new_version = old_version[::-1] if old_version[::-1] != old_version else "0" * 16
             with open(worker, "w", encoding="utf-8") as script:
-                script.write(original_worker.replace("coincidenze-", "coincidenze-next-", 1).replace(
+                script.write(version.sub(rf"\g<1>{new_version}'", original_worker).replace(
                     hashlib.sha256(original_page.encode()).hexdigest(),
                     hashlib.sha256(new_page.encode()).hexdigest()))
             # Browsers look for a new worker on their own a while after a
@@ -783,7 +788,7 @@ class OfflineAndOrigin(PageCase):
             self.assertEqual(self.driver.title, "Nuova versione")
             caches = self.driver.execute_async_script(
                 "const done = arguments[arguments.length - 1]; caches.keys().then(done);")
-            self.assertEqual(len(caches), 1, caches)
+            self.assertEqual(caches, [f"coincidenze {self.server.url} {new_version}"])
         finally:
             with open(index, "w", encoding="utf-8") as page:
                 page.write(original_page)
