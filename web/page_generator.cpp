@@ -76,6 +76,12 @@ constexpr std::string_view text_box_least_width = "calc(5ch + 12px)";
 // The smallest text iOS leaves unzoomed when a text box takes the focus.
 constexpr std::string_view touch_text_box_font_size = "16px";
 
+// The digit row's size in the column. At the table's 13.5 pt (18 px) a
+// digit's ink is about 13 px high, too small to tell 0 from 1 at a glance on
+// a phone; at 15 pt it is over 14 px, and a byte's line, about 11.2 em,
+// still fits a 320 px screen inside the column's padding.
+constexpr double narrow_row_points = 15.0;
+
 [[nodiscard]] std::string escaped(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -259,9 +265,10 @@ constexpr std::string_view touch_text_box_font_size = "16px";
 // the document's order (title, captions, Y (manuale) and Text1, then the
 // options side by side), so that what is seen first is what a screen reader
 // and Tab meet first, and nothing needs sideways scrolling. Every text
-// keeps its designed size; the digit row takes two lines, a byte each,
-// only where its one line would not fit. Nothing but the look changes, so
-// a rotation or a resize across the breakpoint keeps every state.
+// keeps at least its designed size, the digit row a larger one; the row
+// takes two lines, a byte each, only where its one line would not fit.
+// Nothing but the look changes, so a rotation or a resize across the
+// breakpoint keeps every state.
 [[nodiscard]] std::string narrow_rules(const TwipsBox& extent) {
     // The window's width is a whole number of pixels; any narrower viewport,
     // fractional ones under zoom included, reflows.
@@ -282,11 +289,12 @@ constexpr std::string_view touch_text_box_font_size = "16px";
     // whole: where the row's one line does not fit, it breaks after the
     // bar, and only there.
     const std::string row = "#" + std::string(form1_controls.at(row_caption_row).name);
+    css += row + "{font-size:" + points(narrow_row_points) + "}\n";
     css += row + " span{display:inline-block}\n";
     css += "}\n";
-    // Where the row may take two lines (its one line is about 22em at its
-    // size), it keeps room for both while empty, so the first cycle moves
-    // nothing below it.
+    // Where the row may take two lines (its one line, about 22 em at its
+    // size, and the column's padding need about 465 px at 15 pt), it keeps
+    // room for both while empty, so the first cycle moves nothing below it.
     css += "@media (max-width:30em){" + row + "{line-height:1.25;min-height:2.5em}}\n";
     return css;
 }

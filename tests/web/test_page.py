@@ -529,9 +529,13 @@ class ScreenSizes(PageCase):
                 scroll_width, client_width, _, _ = self.scroll_extent()
                 self.assertLessEqual(scroll_width, client_width)
                 self.assertEqual(self.js("return visualViewport.scale"), 1)
-                # Texts keep their designed size, never shrunk to fit.
-                self.assertEqual(self.js(
-                    "return getComputedStyle(document.getElementById('Label1')).fontSize"), "18px")
+                # Texts keep at least their designed size, never shrunk to fit.
+                for label in self.rows("label"):
+                    shown = self.js("return parseFloat(getComputedStyle("
+                                    "document.getElementById(arguments[0])).fontSize)",
+                                    label["name"])
+                    self.assertGreaterEqual(shown, label["font"]["points"] * 4 / 3 - 0.01,
+                                            label["name"])
                 rects = self.viewport_rects(self.shown_controls())
                 for id_, left, _, right, _ in rects:
                     self.assertGreaterEqual(left, 0, id_)
@@ -575,15 +579,50 @@ class ScreenSizes(PageCase):
                     self.assertEqual(after[id_], next(r[1:] for r in first if r[0] == id_), id_)
                 self.assertLessEqual(self.scroll_extent()[2], client_height)
 
+    def ink_heights(self, id_, chars):
+        """How high each of `chars` is drawn in the computed font of `id_`,
+        in CSS px: the rows of device pixels a canvas at the page's pixel
+        ratio inks at least half, over that ratio. (The engines' own
+        measureText rounds to whole pixels, too coarse for a 14 px floor.)"""
+        return dict(self.js(
+            "const style = getComputedStyle(document.getElementById(arguments[0]));"
+            "const ratio = devicePixelRatio; const size = 4 * parseFloat(style.fontSize);"
+            "const canvas = document.createElement('canvas');"
+            "canvas.width = canvas.height = Math.ceil(size * ratio);"
+            "const context = canvas.getContext('2d', {willReadFrequently: true});"
+            "context.font = `${style.fontStyle} ${style.fontWeight} ${style.fontSize}"
+            " ${style.fontFamily}`;"
+            "context.scale(ratio, ratio);"
+            "return [...arguments[1]].map((char) => {"
+            " context.clearRect(0, 0, size, size); context.fillText(char, size / 4, size / 2);"
+            " const alpha = context.getImageData(0, 0, canvas.width, canvas.height).data;"
+            " const inked = [];"
+            " for (let y = 0; y < canvas.height; ++y) {"
+            "  for (let x = 0; x < canvas.width; ++x) {"
+            "   if (alpha[(y * canvas.width + x) * 4 + 3] >= 128) { inked.push(y); break; } } }"
+            " return [char, inked.length ? (inked.at(-1) - inked[0] + 1) / ratio : 0]; });",
+            id_, chars))
+
+    def copied_text(self, id_):
+        """The text of `id_` as a user copies it, selected whole, and as
+        innerText has it."""
+        return self.js(
+            "const label = document.getElementById(arguments[0]);"
+            "const range = document.createRange(); range.selectNodeContents(label);"
+            "const selection = getSelection(); selection.removeAllRanges();"
+            "selection.addRange(range); const copied = selection.toString();"
+            "selection.removeAllRanges(); return [copied, label.innerText];", id_)
+
     def test_the_digit_row_shows_its_sixteen_digits_and_bar_whole_and_legible(self):
         row = word_model.row_of(self.WORD)
         # width, lines the row takes: two, a byte each, where one does not fit
-        for width, lines in ((320, 2), (360, 2), (390, 2), (447, 1), (768, 1), (1280, 1)):
+        for width, lines in ((320, 2), (360, 2), (390, 2), (447, 2), (768, 1), (1280, 1)):
             with self.subTest(width=width):
                 self.emulate_screen(width, 800, 2, width < 500)
                 self.open_page()
                 self.manual_cycle(str(self.WORD))
                 self.assertEqual(self.text("Label1"), row)
+                self.assertEqual(self.copied_text("Label1"), [row, row])
                 glyphs = self.js(
                     "const texts = document.createTreeWalker(document.getElementById('Label1'),"
                     " NodeFilter.SHOW_TEXT);"
@@ -600,12 +639,16 @@ class ScreenSizes(PageCase):
                 for char, left, top, right, bottom in glyphs:
                     self.assertTrue(right > left and 0 <= left and right <= client_width + 0.5,
                                     (char, left, right))
-                    self.assertGreaterEqual(bottom - top, 14)
                 tops = sorted({round(g[2]) for g in glyphs})
                 self.assertEqual(len(tops), lines, tops)
                 if lines == 2:
                     first_line = "".join(g[0] for g in glyphs if round(g[2]) == tops[0])
                     self.assertEqual(first_line, row.split(" | ")[0].replace(" ", "") + "|")
+                # In the column, on a phone, each digit's ink is at least
+                # 14 px high; the window's place keeps the table's font.
+                if width < 1017:
+                    for char, height in self.ink_heights("Label1", "01").items():
+                        self.assertGreaterEqual(height, 14, char)
 
     def test_a_swipe_that_scrolls_a_short_screen_runs_no_cycle_and_a_tap_runs_one(self):
         # A desktop at 400 % on a phone's touch screen: the column is taller
