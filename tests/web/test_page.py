@@ -13,7 +13,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 from support import word_model
 from support.contrast import contrast, parse_rgb
-from support.page import AXE, PageCase, pixels
+from support.page import AXE, WEBKIT_NARROWEST, PageCase, ViewportNotReached, pixels
 from support.served import copy_site
 
 LEAST_CONTRAST = 4.5
@@ -578,6 +578,13 @@ class ScreenSizes(PageCase):
                 for id_ in ("Label15", "Text1", "Option2-box", "Option1-box"):
                     self.assertEqual(after[id_], next(r[1:] for r in first if r[0] == id_), id_)
                 self.assertLessEqual(self.scroll_extent()[2], client_height)
+
+    def test_a_viewport_size_never_reached_fails_rather_than_measuring_another(self):
+        self.needs("webkit", "a window with a least width above a phone's")
+        with self.assertRaises(ViewportNotReached) as raised:
+            self.browser.set_viewport(WEBKIT_NARROWEST - 47, 600)
+        self.assertIn(f"asked for a viewport of {WEBKIT_NARROWEST - 47} x 600 CSS px,"
+                      f" read {WEBKIT_NARROWEST} x 600", str(raised.exception))
 
     def ink_heights(self, id_, chars):
         """How high each of `chars` is drawn in the computed font of `id_`,
