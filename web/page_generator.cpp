@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <exception>
@@ -81,6 +82,20 @@ constexpr std::string_view touch_text_box_font_size = "16px";
 // a phone; at 15 pt it is over 14 px, and a byte's line, about 11.2 em,
 // still fits a 320 px screen inside the column's padding.
 constexpr double narrow_row_points = 15.0;
+
+// The widest lines of the two captions a cycle lengthens, in ems of their
+// size, as DejaVu Sans Bold draws them (the labels' stand-in family, wider
+// than the one they ask for) with a little to spare: the digit row
+// (about 22.05 em) and the input line with the widest Y, 65535 (about
+// 27.15 em).
+constexpr double row_line_em = 22.5;
+constexpr double input_line_em = 27.5;
+
+// The column's padding at its left and right.
+constexpr int column_padding_x_px = 12;
+
+// CSS points to CSS pixels: 96 pixels and 72 points an inch.
+constexpr double css_pixels_per_point = 96.0 / 72.0;
 
 [[nodiscard]] std::string escaped(std::string_view text) {
     std::string out;
@@ -261,6 +276,17 @@ constexpr double narrow_row_points = 15.0;
     return {.left = 0, .top = 0, .width = right, .height = bottom};
 }
 
+// A caption of the column that a cycle may lengthen past its line keeps
+// room for two lines from the start, where its widest line (`line_em`, in
+// ems of its size) and the column's padding do not fit the viewport, so
+// that the first cycle moves nothing below it.
+[[nodiscard]] std::string two_line_room(const std::string& selector, double points,
+                                        double line_em) {
+    const double widest_px = line_em * points * css_pixels_per_point + 2 * column_padding_x_px;
+    return "@media (max-width:" + std::to_string(static_cast<int>(std::ceil(widest_px))) + "px){" +
+           selector + "{line-height:1.25;min-height:2.5em}}\n";
+}
+
 // The arrangement of a viewport narrower than the window: one column, in
 // the document's order (title, captions, Y (manuale) and Text1, then the
 // options side by side), so that what is seen first is what a screen reader
@@ -276,7 +302,8 @@ constexpr double narrow_row_points = 15.0;
         "@media (max-width:" + std::to_string(twips_to_pixels(extent.width) - 1) + ".98px){\n";
     css +=
         "main{min-width:0;min-height:0;display:flex;flex-direction:column;align-items:flex-start;"
-        "gap:6px;padding:8px 12px;box-sizing:border-box}\n";
+        "gap:6px;padding:8px " +
+        std::to_string(column_padding_x_px) + "px;box-sizing:border-box}\n";
     for (const ControlRow& row : form1_controls) {
         css += narrow_control_rule(row);
     }
@@ -292,10 +319,9 @@ constexpr double narrow_row_points = 15.0;
     css += row + "{font-size:" + points(narrow_row_points) + "}\n";
     css += row + " span{display:inline-block}\n";
     css += "}\n";
-    // Where the row may take two lines (its one line, about 22 em at its
-    // size, and the column's padding need about 465 px at 15 pt), it keeps
-    // room for both while empty, so the first cycle moves nothing below it.
-    css += "@media (max-width:30em){" + row + "{line-height:1.25;min-height:2.5em}}\n";
+    const ControlRow& input = form1_controls.at(input_caption_row);
+    css += two_line_room(row, narrow_row_points, row_line_em);
+    css += two_line_room("#" + std::string(input.name), input.font.value().points, input_line_em);
     return css;
 }
 

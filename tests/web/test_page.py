@@ -484,12 +484,15 @@ class ScreenSizes(PageCase):
         ("landscape_640x360", 640, 360, 2, True),
         ("landscape_844x390", 844, 390, 3, True),
         ("narrowest_minibrowser_447x800", 447, 800, 1, False),
+        ("input_line_wraps_only_with_its_number_500x800", 500, 800, 1, False),
         ("tablet_768x1024", 768, 1024, 2, True),
         ("one_pixel_short_1016x700", 1016, 700, 1, False),
         ("zoom_200", 640, 400, 2, False),
         ("zoom_400", 320, 200, 4, False),
     ]
-    PHONES = [(360, 640, 2), (375, 667, 2), (390, 844, 3)]
+    # Phones held upright; MiniBrowser's narrowest window stands in for one
+    # in WebKit.
+    PHONES = [(360, 640, 2), (375, 667, 2), (390, 844, 3), (WEBKIT_NARROWEST, 800, 1)]
     DESKTOP = [(1017, 600), (1024, 768), (1280, 800)]
     # A word whose row mixes both digits in each byte.
     WORD = 0xA5C3
@@ -525,7 +528,13 @@ class ScreenSizes(PageCase):
             with self.subTest(name):
                 self.emulate_screen(width, height, scale, mobile)
                 self.open_page()
+                below_captions = ["Label15", "Text1", "Option2-box", "Option1-box"]
+                before = [self.rect(id_)["top"] for id_ in below_captions]
                 self.manual_cycle("65535")  # the widest captions
+                # They move nothing below them: their room is kept from the
+                # start wherever they may wrap.
+                for id_, top in zip(below_captions, before):
+                    self.assertAlmostEqual(self.rect(id_)["top"], top, delta=0.5, msg=id_)
                 scroll_width, client_width, _, _ = self.scroll_extent()
                 self.assertLessEqual(scroll_width, client_width)
                 self.assertEqual(self.js("return visualViewport.scale"), 1)
