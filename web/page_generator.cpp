@@ -94,6 +94,9 @@ constexpr double input_line_em = 27.5;
 // The column's padding at its left and right.
 constexpr int column_padding_x_px = 12;
 
+// The widest classic vertical scrollbar, Windows': 17 px.
+constexpr int classic_scrollbar_px = 17;
+
 // CSS points to CSS pixels: 96 pixels and 72 points an inch.
 constexpr double css_pixels_per_point = 96.0 / 72.0;
 
@@ -297,9 +300,15 @@ constexpr double css_pixels_per_point = 96.0 / 72.0;
 // breakpoint keeps every state.
 [[nodiscard]] std::string narrow_rules(const TwipsBox& extent) {
     // The window's width is a whole number of pixels; any narrower viewport,
-    // fractional ones under zoom included, reflows.
-    std::string css =
-        "@media (max-width:" + std::to_string(twips_to_pixels(extent.width) - 1) + ".98px){\n";
+    // fractional ones under zoom included, reflows. So does one a classic
+    // vertical scrollbar would leave narrower than the window: one shorter
+    // than the window, up to a scrollbar wider. (A media query cannot tell
+    // an overlay scrollbar, which takes no room, from a classic one.)
+    const int width = twips_to_pixels(extent.width);
+    const int height = twips_to_pixels(extent.height);
+    std::string css = "@media (max-width:" + std::to_string(width - 1) +
+                      ".98px),(max-width:" + std::to_string(width + classic_scrollbar_px - 1) +
+                      ".98px) and (max-height:" + std::to_string(height - 1) + ".98px){\n";
     css +=
         "main{min-width:0;min-height:0;display:flex;flex-direction:column;align-items:flex-start;"
         "gap:6px;padding:8px " +

@@ -472,7 +472,9 @@ class ColoursAndAccessibility(PageCase):
 
 class ScreenSizes(PageCase):
     """The window's places where the viewport holds the window (1017 CSS px,
-    the table's extent); one column in reading order on anything narrower."""
+    the table's extent) and a classic scrollbar beside it where the window
+    (465 px high) needs one; one column in reading order on anything
+    narrower."""
 
     # name, CSS viewport, device pixels per CSS pixel, mobile. Browser zoom
     # at 200 % and 400 % on a 1280 x 800 window leaves a viewport of half and
@@ -487,13 +489,17 @@ class ScreenSizes(PageCase):
         ("input_line_wraps_only_with_its_number_500x800", 500, 800, 1, False),
         ("tablet_768x1024", 768, 1024, 2, True),
         ("one_pixel_short_1016x700", 1016, 700, 1, False),
+        # A classic scrollbar would leave the window no room.
+        ("shorter_than_the_window_1024x400", 1024, 400, 1, False),
         ("zoom_200", 640, 400, 2, False),
         ("zoom_400", 320, 200, 4, False),
     ]
     # Phones held upright; MiniBrowser's narrowest window stands in for one
     # in WebKit.
     PHONES = [(360, 640, 2), (375, 667, 2), (390, 844, 3), (WEBKIT_NARROWEST, 800, 1)]
-    DESKTOP = [(1017, 600), (1024, 768), (1280, 800)]
+    # Just wide enough for the window and a classic scrollbar, and as high
+    # as the window, which then needs none: the window's places.
+    DESKTOP = [(1017, 600), (1024, 768), (1280, 800), (1034, 400), (1024, 465)]
     # A word whose row mixes both digits in each byte.
     WORD = 0xA5C3
 
