@@ -496,7 +496,8 @@ class ScreenSizes(PageCase):
     ]
     # Phones held upright; MiniBrowser's narrowest window stands in for one
     # in WebKit.
-    PHONES = [(360, 640, 2), (375, 667, 2), (390, 844, 3), (WEBKIT_NARROWEST, 800, 1)]
+    PHONES = [(320, 568, 2), (360, 640, 2), (375, 667, 2), (390, 844, 3),
+              (WEBKIT_NARROWEST, 800, 1)]
     # Just wide enough for the window and a classic scrollbar, and as high
     # as the window, which then needs none: the window's places.
     DESKTOP = [(1017, 600), (1024, 768), (1280, 800), (1034, 400), (1024, 465)]
