@@ -147,10 +147,11 @@ class Browser:
         """The open page's viewport, [width, height] in CSS pixels."""
         return self.driver.execute_script("return [innerWidth, innerHeight]")
 
-    def wait_for_viewport(self, width, height, ceiling=10):
-        """Returns once the page's viewport is width x height CSS pixels;
-        raises ViewportNotReached with both sizes if it is not within
-        `ceiling` seconds."""
+    def wait_for_viewport(self, width, height, correct=None, ceiling=10):
+        """Returns once the page's viewport is width x height CSS pixels,
+        handing each other size read to `correct`, if given; raises
+        ViewportNotReached with both sizes if it is not within `ceiling`
+        seconds."""
         deadline = time.monotonic() + ceiling
         while True:
             read = self.viewport()
@@ -158,6 +159,8 @@ class Browser:
                 return
             if time.monotonic() > deadline:
                 raise ViewportNotReached(width, height, read, self.engine)
+            if correct is not None:
+                correct(read)
             time.sleep(0.05)
 
     def set_viewport(self, width, height, scale=1):
@@ -179,14 +182,10 @@ class Browser:
         # viewport read before the window took its new size, beside the new
         # size, made a frame of negative width.
         self.driver.set_window_rect(width=width, height=height)
-        deadline = time.monotonic() + 10
         before = None
-        while True:
-            inner = self.viewport()
-            if inner == [width, height]:
-                return
-            if time.monotonic() > deadline:
-                raise ViewportNotReached(width, height, inner, self.engine)
+
+        def correct(inner):
+            nonlocal before
             outer = self.driver.get_window_rect()
             now = (inner, outer["width"], outer["height"])
             if now == before:
@@ -195,7 +194,8 @@ class Browser:
                 before = None
             else:
                 before = now
-            time.sleep(0.05)
+
+        self.wait_for_viewport(width, height, correct)
 
     def restarted(self, extra_flags, gtk_theme=None):
         """This engine again with other flags, on a fresh profile."""
