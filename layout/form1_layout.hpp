@@ -285,4 +285,73 @@ static_assert(limits_and_modes_agree_with_kinds());
 }
 static_assert(tab_indices_are_a_permutation());
 
+// The arrangement of a screen narrower than the window (the page's, on a
+// phone): one column of the controls in reading order, then the two option
+// buttons side by side. Its figures are CSS pixels, not twips: the window
+// never takes it. Where it applies is no figure of its own but the table's
+// extent (the window's size), widened by a classic scrollbar where the
+// window is taller than the screen.
+struct ColumnArrangement {
+    // Between two controls of the column, and round the column.
+    int gap_px = 0;
+    int padding_top_bottom_px = 0;
+    int padding_left_right_px = 0;
+    // Between the option buttons' rows where they wrap, and beside each
+    // other; above their group.
+    int option_row_gap_px = 0;
+    int option_gap_px = 0;
+    int options_margin_top_px = 0;
+    // The digit row's size in the column, at least the table's.
+    double row_points = 0.0;
+    // The widest lines of the two captions a cycle lengthens, in ems of
+    // their size, as DejaVu Sans Bold draws them (the labels' stand-in
+    // family, wider than the one they ask for) with a little to spare: a
+    // byte of the row with its bar, the whole row, and the input line with
+    // the widest Y. Where one and the column's padding do not fit the
+    // screen, the caption may wrap, and it keeps two lines' room from the
+    // start, so that a cycle moves nothing below it.
+    double byte_line_em = 0.0;
+    double row_line_em = 0.0;
+    double input_line_em = 0.0;
+    // The line height of a caption that keeps two lines' room, in ems.
+    double two_line_height_em = 0.0;
+    // The widest classic vertical scrollbar, Windows'.
+    int classic_scrollbar_px = 0;
+    // The narrowest screen the column is made for: a phone's.
+    int narrowest_screen_px = 0;
+};
+
+// At 13.5 pt (18 px) a digit's ink is about 13 px high, too small to tell 0
+// from 1 at a glance on a phone; at 15 pt it is over 14 px. The row's one
+// line is about 22.05 em, a byte's about 11.2 em, the input line with
+// 65535 about 27.15 em.
+inline constexpr ColumnArrangement form1_column{.gap_px = 6,
+                                                .padding_top_bottom_px = 8,
+                                                .padding_left_right_px = 12,
+                                                .option_row_gap_px = 8,
+                                                .option_gap_px = 24,
+                                                .options_margin_top_px = 4,
+                                                .row_points = 15.0,
+                                                .byte_line_em = 11.5,
+                                                .row_line_em = 22.5,
+                                                .input_line_em = 27.5,
+                                                .two_line_height_em = 1.25,
+                                                .classic_scrollbar_px = 17,
+                                                .narrowest_screen_px = 320};
+
+// CSS points to CSS pixels: 96 pixels and 72 points an inch.
+inline constexpr double css_pixels_per_point = 96.0 / 72.0;
+
+// How wide a screen must be for a line of `line_em` ems at `points` in the
+// column: the line and the column's padding.
+[[nodiscard]] constexpr double column_width_for(double line_em, double points) {
+    return line_em * points * css_pixels_per_point + 2 * form1_column.padding_left_right_px;
+}
+
+// The row in the column is no smaller than the window's, and each of its
+// bytes keeps to one line on the narrowest screen.
+static_assert(form1_column.row_points >= form1_controls[row_caption_row].font.value().points);
+static_assert(column_width_for(form1_column.byte_line_em, form1_column.row_points) <=
+              form1_column.narrowest_screen_px);
+
 }  // namespace coincidenze

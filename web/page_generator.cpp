@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <exception>
@@ -255,39 +256,70 @@ constexpr std::string_view touch_text_box_font_size = "16px";
     return {.left = 0, .top = 0, .width = right, .height = bottom};
 }
 
-// The arrangement of a viewport narrower than the window: one column, in
-// the document's order (title, captions, Y (manuale) and Text1, then the
-// options side by side), so that what is seen first is what a screen reader
-// and Tab meet first, and nothing needs sideways scrolling. Every text
-// keeps its designed size; the digit row takes two lines, a byte each,
-// only where its one line would not fit. Nothing but the look changes, so
-// a rotation or a resize across the breakpoint keeps every state.
+// A CSS length of `value` in `unit`, as short as it goes.
+[[nodiscard]] std::string length(double value, std::string_view unit) {
+    std::array<char, 24> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%g", value);
+    return buffer.data() + std::string(unit);
+}
+
+// A caption of the column that a cycle may lengthen past its line keeps
+// room for two lines from the start, where its widest line (`line_em`, in
+// ems of its size) and the column's padding do not fit the viewport, so
+// that the first cycle moves nothing below it.
+[[nodiscard]] std::string two_line_room(const std::string& selector, double points,
+                                        double line_em) {
+    const auto widest = static_cast<int>(std::ceil(column_width_for(line_em, points)));
+    return "@media (max-width:" + std::to_string(widest) + "px){" + selector +
+           "{line-height:" + length(form1_column.two_line_height_em, "") +
+           ";min-height:" + length(2 * form1_column.two_line_height_em, "em") + "}}\n";
+}
+
+// The arrangement of a viewport narrower than the window (form1_column):
+// one column, in the document's order (title, captions, Y (manuale) and
+// Text1, then the options side by side), so that what is seen first is
+// what a screen reader and Tab meet first, and nothing needs sideways
+// scrolling. Every text keeps at least its designed size, the digit row a
+// larger one; the row takes two lines, a byte each, only where its one line
+// would not fit. Nothing but the look changes, so a rotation or a resize
+// across the breakpoint keeps every state.
 [[nodiscard]] std::string narrow_rules(const TwipsBox& extent) {
+    const ColumnArrangement& column = form1_column;
     // The window's width is a whole number of pixels; any narrower viewport,
-    // fractional ones under zoom included, reflows.
-    std::string css =
-        "@media (max-width:" + std::to_string(twips_to_pixels(extent.width) - 1) + ".98px){\n";
+    // fractional ones under zoom included, reflows. So does one a classic
+    // vertical scrollbar would leave narrower than the window: one shorter
+    // than the window, up to a scrollbar wider. (A media query cannot tell
+    // an overlay scrollbar, which takes no room, from a classic one.)
+    const int width = twips_to_pixels(extent.width);
+    const int height = twips_to_pixels(extent.height);
+    std::string css = "@media (max-width:" + std::to_string(width - 1) + ".98px),(max-width:" +
+                      std::to_string(width + column.classic_scrollbar_px - 1) +
+                      ".98px) and (max-height:" + std::to_string(height - 1) + ".98px){\n";
     css +=
         "main{min-width:0;min-height:0;display:flex;flex-direction:column;align-items:flex-start;"
-        "gap:6px;padding:8px 12px;box-sizing:border-box}\n";
+        "gap:" +
+        length(column.gap_px, "px") + ";padding:" + length(column.padding_top_bottom_px, "px") +
+        " " + length(column.padding_left_right_px, "px") + ";box-sizing:border-box}\n";
     for (const ControlRow& row : form1_controls) {
         css += narrow_control_rule(row);
     }
     // The options share a row. The group's own box is no target: a tap
     // beside the options falls on the layout area, a blank point.
-    css +=
-        "[role=radiogroup]{display:flex;flex-wrap:wrap;gap:8px 24px;margin-top:4px;"
-        "pointer-events:none}\n[role=radiogroup] .option{pointer-events:auto}\n";
+    css += "[role=radiogroup]{display:flex;flex-wrap:wrap;gap:" +
+           length(column.option_row_gap_px, "px") + " " + length(column.option_gap_px, "px") +
+           ";margin-top:" + length(column.options_margin_top_px, "px") +
+           ";pointer-events:none}\n[role=radiogroup] .option{pointer-events:auto}\n";
     // The digit row's two bytes (form1_page.cpp writes each as a span) stay
     // whole: where the row's one line does not fit, it breaks after the
     // bar, and only there.
     const std::string row = "#" + std::string(form1_controls.at(row_caption_row).name);
+    css += row + "{font-size:" + points(column.row_points) + "}\n";
     css += row + " span{display:inline-block}\n";
     css += "}\n";
-    // Where the row may take two lines (its one line is about 22em at its
-    // size), it keeps room for both while empty, so the first cycle moves
-    // nothing below it.
-    css += "@media (max-width:30em){" + row + "{line-height:1.25;min-height:2.5em}}\n";
+    const ControlRow& input = form1_controls.at(input_caption_row);
+    css += two_line_room(row, column.row_points, column.row_line_em);
+    css += two_line_room("#" + std::string(input.name), input.font.value().points,
+                         column.input_line_em);
     return css;
 }
 

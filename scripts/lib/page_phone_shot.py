@@ -1,7 +1,8 @@
 """Photographs the served page as a phone shows it: headless Chromium
 emulating a 360 x 640 touch screen at 2 device pixels a CSS pixel, after a
 tap on a blank point in manual mode with 255 typed, so the picture is the
-same on every run.
+same on every run. A page that scrolls, either way, on that screen is an
+error: the picture would cut it.
 
 Usage: page_phone_shot.py URL OUTPUT_PNG (Debian's python3, whose
 python3-selenium drives Chromium through chromedriver)."""
@@ -58,6 +59,15 @@ def shoot(driver, url, output):
         "return document.getElementById('Label1').textContent !== ''"))
     # No caret or focus ring: they blink, and the picture would differ.
     driver.execute_script("document.activeElement.blur()")
+    # The picture is the page whole: one that scrolls, either way, would be
+    # cut at the screen's edge.
+    width, client_width, height, client_height = driver.execute_script(
+        "const r = document.documentElement;"
+        "return [r.scrollWidth, r.clientWidth, r.scrollHeight, r.clientHeight];")
+    if width > client_width or height > client_height:
+        raise SystemExit(f"page_phone_shot: the page scrolls on a {WIDTH} x {HEIGHT} screen:"
+                         f" it is {width} x {height} CSS px in a viewport of {client_width} x"
+                         f" {client_height}")
     picture = driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})
     with open(output, "wb") as out:
         out.write(base64.b64decode(picture["data"]))

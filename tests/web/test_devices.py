@@ -1,9 +1,13 @@
 """One look in every engine, ready for phones and tablets, and no entry that
 stops the page: the font family every text asks for, Text1 on a touch
 screen, the icons an iPhone or an installing browser takes, a phone's first
-screen, and entries up to and past the length Text1 holds."""
+screen, entries up to and past the length Text1 holds, and the script that
+photographs the page on a phone."""
 
 import json
+import os
+import subprocess
+import tempfile
 import unittest
 import urllib.request
 
@@ -12,6 +16,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 from support import word_model
 from support.page import PageCase, pixels
+from support.served import SITE, Server, copy_site
 
 LIMIT = 32767
 TOO_LONG_TITLE = "Testo troppo lungo"
@@ -262,3 +267,64 @@ class LongEntries(PageCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class PhoneScreenshot(unittest.TestCase):
+    """scripts/lib/page_phone_shot.py, which photographs the page for
+    docs/page-phone.png in headless Chromium: the page whole on a 360 x 640
+    screen at 2x, or an error where it would scroll."""
+
+    SHOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib",
+                        "page_phone_shot.py")
+    # The column's own rule, and what makes the page too large for the screen
+    # in place of it.
+    COLUMN = "main{min-width:0;min-height:0;"
+    TOO_LARGE = {
+        "wider_than_the_screen": "main{min-width:400px;min-height:0;",
+        "taller_than_the_screen": "main{min-width:0;min-height:700px;",
+    }
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory(prefix="coincidenze-shot-test-")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def shoot(self, folder):
+        """Runs the script on `folder`, served; returns its run and the
+        picture's size in pixels, or None where it wrote none."""
+        picture = os.path.join(self.scratch.name, "phone.png")
+        if os.path.exists(picture):
+            os.remove(picture)
+        with Server(folder) as server:
+            run = subprocess.run(["/usr/bin/python3", self.SHOT, server.url, picture],
+                                 capture_output=True, text=True, timeout=120, check=False)
+        if not os.path.exists(picture):
+            return run, None
+        with open(picture, "rb") as png:
+            header = png.read(24)
+        # A PNG's first chunk, IHDR, holds its width and height.
+        return run, (int.from_bytes(header[16:20], "big"), int.from_bytes(header[20:24], "big"))
+
+    def test_the_page_on_a_phone_is_photographed_whole(self):
+        run, size = self.shoot(SITE)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(size, (720, 1280))
+
+    def test_a_page_that_scrolls_on_the_phone_is_an_error_and_no_picture(self):
+        for name, rule in self.TOO_LARGE.items():
+            with self.subTest(name):
+                folder = copy_site(self.scratch.name, name)
+                index = os.path.join(folder, "index.html")
+                with open(index, encoding="utf-8") as page:
+                    html = page.read()
+                self.assertEqual(html.count(self.COLUMN), 1)
+                with open(index, "w", encoding="utf-8") as page:
+                    page.write(html.replace(self.COLUMN, rule))
+                run, size = self.shoot(folder)
+                self.assertNotEqual(run.returncode, 0)
+                self.assertIn("page_phone_shot: the page scrolls on a 360 x 640 screen",
+                              run.stderr)
+                self.assertIsNone(size)

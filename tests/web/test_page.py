@@ -14,7 +14,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 from support import word_model
 from support.contrast import contrast, parse_rgb
-from support.page import AXE, PageCase, pixels
+from support.page import AXE, WEBKIT_NARROWEST, PageCase, ViewportNotReached, pixels
 from support.served import copy_site
 
 LEAST_CONTRAST = 4.5
@@ -473,7 +473,9 @@ class ColoursAndAccessibility(PageCase):
 
 class ScreenSizes(PageCase):
     """The window's places where the viewport holds the window (1017 CSS px,
-    the table's extent); one column in reading order on anything narrower."""
+    the table's extent) and a classic scrollbar beside it where the window
+    (465 px high) needs one; one column in reading order on anything
+    narrower."""
 
     # name, CSS viewport, device pixels per CSS pixel, mobile. Browser zoom
     # at 200 % and 400 % on a 1280 x 800 window leaves a viewport of half and
@@ -485,13 +487,21 @@ class ScreenSizes(PageCase):
         ("landscape_640x360", 640, 360, 2, True),
         ("landscape_844x390", 844, 390, 3, True),
         ("narrowest_minibrowser_447x800", 447, 800, 1, False),
+        ("input_line_wraps_only_with_its_number_500x800", 500, 800, 1, False),
         ("tablet_768x1024", 768, 1024, 2, True),
         ("one_pixel_short_1016x700", 1016, 700, 1, False),
+        # A classic scrollbar would leave the window no room.
+        ("shorter_than_the_window_1024x400", 1024, 400, 1, False),
         ("zoom_200", 640, 400, 2, False),
         ("zoom_400", 320, 200, 4, False),
     ]
-    PHONES = [(360, 640, 2), (375, 667, 2), (390, 844, 3)]
-    DESKTOP = [(1017, 600), (1024, 768), (1280, 800)]
+    # Phones held upright; MiniBrowser's narrowest window stands in for one
+    # in WebKit.
+    PHONES = [(320, 568, 2), (360, 640, 2), (375, 667, 2), (390, 844, 3),
+              (WEBKIT_NARROWEST, 800, 1)]
+    # Just wide enough for the window and a classic scrollbar, and as high
+    # as the window, which then needs none: the window's places.
+    DESKTOP = [(1017, 600), (1024, 768), (1280, 800), (1034, 400), (1024, 465)]
     # A word whose row mixes both digits in each byte.
     WORD = 0xA5C3
 
@@ -526,13 +536,23 @@ class ScreenSizes(PageCase):
             with self.subTest(name):
                 self.emulate_screen(width, height, scale, mobile)
                 self.open_page()
+                below_captions = ["Label15", "Text1", "Option2-box", "Option1-box"]
+                before = [self.rect(id_)["top"] for id_ in below_captions]
                 self.manual_cycle("65535")  # the widest captions
+                # They move nothing below them: their room is kept from the
+                # start wherever they may wrap.
+                for id_, top in zip(below_captions, before):
+                    self.assertAlmostEqual(self.rect(id_)["top"], top, delta=0.5, msg=id_)
                 scroll_width, client_width, _, _ = self.scroll_extent()
                 self.assertLessEqual(scroll_width, client_width)
                 self.assertEqual(self.js("return visualViewport.scale"), 1)
-                # Texts keep their designed size, never shrunk to fit.
-                self.assertEqual(self.js(
-                    "return getComputedStyle(document.getElementById('Label1')).fontSize"), "18px")
+                # Texts keep at least their designed size, never shrunk to fit.
+                for label in self.rows("label"):
+                    shown = self.js("return parseFloat(getComputedStyle("
+                                    "document.getElementById(arguments[0])).fontSize)",
+                                    label["name"])
+                    self.assertGreaterEqual(shown, label["font"]["points"] * 4 / 3 - 0.01,
+                                            label["name"])
                 rects = self.viewport_rects(self.shown_controls())
                 for id_, left, _, right, _ in rects:
                     self.assertGreaterEqual(left, 0, id_)
@@ -576,15 +596,57 @@ class ScreenSizes(PageCase):
                     self.assertEqual(after[id_], next(r[1:] for r in first if r[0] == id_), id_)
                 self.assertLessEqual(self.scroll_extent()[2], client_height)
 
+    def test_a_viewport_size_never_reached_fails_rather_than_measuring_another(self):
+        self.needs("webkit", "a window with a least width above a phone's")
+        with self.assertRaises(ViewportNotReached) as raised:
+            self.browser.set_viewport(WEBKIT_NARROWEST - 47, 600)
+        self.assertIn(f"asked for a viewport of {WEBKIT_NARROWEST - 47} x 600 CSS px,"
+                      f" read {WEBKIT_NARROWEST} x 600", str(raised.exception))
+
+    def ink_heights(self, id_, chars):
+        """How high each of `chars` is drawn in the computed font of `id_`,
+        in CSS px: the rows of device pixels a canvas at the page's pixel
+        ratio inks at least half, over that ratio. (The engines' own
+        measureText rounds to whole pixels, too coarse for a 14 px floor.)"""
+        return dict(self.js(
+            "const style = getComputedStyle(document.getElementById(arguments[0]));"
+            "const ratio = devicePixelRatio; const size = 4 * parseFloat(style.fontSize);"
+            "const canvas = document.createElement('canvas');"
+            "canvas.width = canvas.height = Math.ceil(size * ratio);"
+            "const context = canvas.getContext('2d', {willReadFrequently: true});"
+            "context.font = `${style.fontStyle} ${style.fontWeight} ${style.fontSize}"
+            " ${style.fontFamily}`;"
+            "context.scale(ratio, ratio);"
+            "return [...arguments[1]].map((char) => {"
+            " context.clearRect(0, 0, size, size); context.fillText(char, size / 4, size / 2);"
+            " const alpha = context.getImageData(0, 0, canvas.width, canvas.height).data;"
+            " const inked = [];"
+            " for (let y = 0; y < canvas.height; ++y) {"
+            "  for (let x = 0; x < canvas.width; ++x) {"
+            "   if (alpha[(y * canvas.width + x) * 4 + 3] >= 128) { inked.push(y); break; } } }"
+            " return [char, inked.length ? (inked.at(-1) - inked[0] + 1) / ratio : 0]; });",
+            id_, chars))
+
+    def copied_text(self, id_):
+        """The text of `id_` as a user copies it, selected whole, and as
+        innerText has it."""
+        return self.js(
+            "const label = document.getElementById(arguments[0]);"
+            "const range = document.createRange(); range.selectNodeContents(label);"
+            "const selection = getSelection(); selection.removeAllRanges();"
+            "selection.addRange(range); const copied = selection.toString();"
+            "selection.removeAllRanges(); return [copied, label.innerText];", id_)
+
     def test_the_digit_row_shows_its_sixteen_digits_and_bar_whole_and_legible(self):
         row = word_model.row_of(self.WORD)
         # width, lines the row takes: two, a byte each, where one does not fit
-        for width, lines in ((320, 2), (360, 2), (390, 2), (447, 1), (768, 1), (1280, 1)):
+        for width, lines in ((320, 2), (360, 2), (390, 2), (447, 2), (768, 1), (1280, 1)):
             with self.subTest(width=width):
                 self.emulate_screen(width, 800, 2, width < 500)
                 self.open_page()
                 self.manual_cycle(str(self.WORD))
                 self.assertEqual(self.text("Label1"), row)
+                self.assertEqual(self.copied_text("Label1"), [row, row])
                 glyphs = self.js(
                     "const texts = document.createTreeWalker(document.getElementById('Label1'),"
                     " NodeFilter.SHOW_TEXT);"
@@ -601,12 +663,16 @@ class ScreenSizes(PageCase):
                 for char, left, top, right, bottom in glyphs:
                     self.assertTrue(right > left and 0 <= left and right <= client_width + 0.5,
                                     (char, left, right))
-                    self.assertGreaterEqual(bottom - top, 14)
                 tops = sorted({round(g[2]) for g in glyphs})
                 self.assertEqual(len(tops), lines, tops)
                 if lines == 2:
                     first_line = "".join(g[0] for g in glyphs if round(g[2]) == tops[0])
                     self.assertEqual(first_line, row.split(" | ")[0].replace(" ", "") + "|")
+                # In the column, on a phone, each digit's ink is at least
+                # 14 px high; the window's place keeps the table's font.
+                if width < 1017:
+                    for char, height in self.ink_heights("Label1", "01").items():
+                        self.assertGreaterEqual(height, 14, char)
 
     def test_a_swipe_that_scrolls_a_short_screen_runs_no_cycle_and_a_tap_runs_one(self):
         # A desktop at 400 % on a phone's touch screen: the column is taller

@@ -143,13 +143,35 @@ class Browser:
             options.add_argument(flag)
         return webdriver.Remote(f"http://127.0.0.1:{port}", options=options)
 
+    def viewport(self):
+        """The open page's viewport, [width, height] in CSS pixels."""
+        return self.driver.execute_script("return [innerWidth, innerHeight]")
+
+    def wait_for_viewport(self, width, height, correct=None, ceiling=10):
+        """Returns once the page's viewport is width x height CSS pixels,
+        handing each other size read to `correct`, if given; raises
+        ViewportNotReached with both sizes if it is not within `ceiling`
+        seconds."""
+        deadline = time.monotonic() + ceiling
+        while True:
+            read = self.viewport()
+            if read == [width, height]:
+                return
+            if time.monotonic() > deadline:
+                raise ViewportNotReached(width, height, read, self.engine)
+            if correct is not None:
+                correct(read)
+            time.sleep(0.05)
+
     def set_viewport(self, width, height, scale=1):
-        """Makes the page's viewport width x height CSS pixels. Firefox sizes
-        the tab's own frame, as its WebDriver BiDi's setViewport does, free of
-        the window's least size; elsewhere the window is sized round it,
-        since frames and toolbars differ by engine."""
+        """Makes the page's viewport width x height CSS pixels, or raises
+        ViewportNotReached. Firefox sizes the tab's own frame, as its
+        WebDriver BiDi's setViewport does, free of the window's least size;
+        elsewhere the window is sized round it, since frames and toolbars
+        differ by engine."""
         if self.engine == "firefox":
             self.firefox.chrome(FIREFOX_VIEWPORT, width, height, scale)
+            self.wait_for_viewport(width, height)
             return
         # The window takes a new size in its own time (WebKitGTK's on its
         # X server), so the viewport is read back, and the window corrected
@@ -160,12 +182,10 @@ class Browser:
         # viewport read before the window took its new size, beside the new
         # size, made a frame of negative width.
         self.driver.set_window_rect(width=width, height=height)
-        deadline = time.monotonic() + 10
         before = None
-        while True:
-            inner = self.driver.execute_script("return [innerWidth, innerHeight]")
-            if inner == [width, height] or time.monotonic() > deadline:
-                return
+
+        def correct(inner):
+            nonlocal before
             outer = self.driver.get_window_rect()
             now = (inner, outer["width"], outer["height"])
             if now == before:
@@ -174,7 +194,8 @@ class Browser:
                 before = None
             else:
                 before = now
-            time.sleep(0.05)
+
+        self.wait_for_viewport(width, height, correct)
 
     def restarted(self, extra_flags, gtk_theme=None):
         """This engine again with other flags, on a fresh profile."""
@@ -194,6 +215,15 @@ class Browser:
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait(10)
+
+
+class ViewportNotReached(AssertionError):
+    """A viewport that did not take the size asked for: a page measured
+    there would be measured at another size, or in the other arrangement."""
+
+    def __init__(self, width, height, read, engine):
+        super().__init__(f"{engine}: asked for a viewport of {width} x {height} CSS px,"
+                         f" read {read[0]} x {read[1]}")
 
 
 def load_table():
@@ -455,6 +485,7 @@ class PageCase(unittest.TestCase):
         if self.engine == "chromium":
             self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
                 "width": width, "height": height, "deviceScaleFactor": scale, "mobile": mobile})
+            self.browser.wait_for_viewport(width, height)
             return
         if self.engine == "webkit" and width < WEBKIT_NARROWEST:
             self.skipTest(f"MiniBrowser's window is never narrower than {WEBKIT_NARROWEST} px")
