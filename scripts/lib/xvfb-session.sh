@@ -5,10 +5,11 @@
 #   source scripts/lib/xvfb-session.sh
 #   xvfb_session_start [WxHxDEPTH]    (default 1280x1024x24)
 #
-# xvfb_session_start starts Xvfb on a display it picks itself (-displayfd, so
-# it never collides with another X server on the machine), exports DISPLAY,
-# starts openbox and returns once openbox manages the screen. It returns
-# non-zero, with the servers' logs on standard error, if either fails.
+# xvfb_session_start starts Xvfb on a display numbered at random far above
+# the ones X servers pick for themselves, exports DISPLAY,
+# starts openbox and returns once openbox manages the screen. A start that
+# fails is said and made again on a fresh pair, three times at most; it
+# returns non-zero, with the servers' logs on standard error, if all fail.
 #
 # Both are stopped when the script exits: xvfb_session_start sets an EXIT trap
 # that runs xvfb_session_stop, then the EXIT trap the script had set before
@@ -40,11 +41,28 @@ xvfb_session_start() {
               else eval "$xvfb_session_caller_exit"; fi' EXIT
         xvfb_session_trap_set=true
     fi
-    xvfb_session_stop  # what an earlier start left behind
+    # Every X server of the machine shares /tmp/.X11-unix and the abstract
+    # socket names. Xvfb's own choice (-displayfd alone) takes the lowest
+    # free number, where every other check's servers start and stop too:
+    # there a new Xvfb could take the number of one still ending, fail to
+    # listen ("server already running") and still announce the display,
+    # which openbox then could not open. So the number is drawn from far
+    # above, and a start that fails anyway is said, with both servers' logs,
+    # and made again on a fresh server and number.
+    local attempt
+    for attempt in 1 2 3; do
+        xvfb_session_stop  # what an earlier start left behind
+        xvfb_session_try "$screen" && return 0
+        echo "xvfb-session: the display did not start (attempt $attempt of 3)" >&2
+    done
+    return 1
+}
 
+xvfb_session_try() {
     xvfb_session_dir="$(mktemp -d)"
-    # Xvfb writes its display number to fd 3 once it accepts connections.
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$xvfb_session_dir/display" \
+    # Xvfb writes its display number to fd 3 once it accepts connections; it
+    # ends at once if another server holds the number.
+    Xvfb ":$((1000 + RANDOM))" -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$xvfb_session_dir/display" \
         >"$xvfb_session_dir/xvfb.log" 2>&1 &
     xvfb_session_x_pid=$!
     if ! wait_until --while "$xvfb_session_x_pid" "$xvfb_session_wait" \
@@ -60,8 +78,12 @@ xvfb_session_start() {
     xvfb_session_wm_pid=$!
     # Openbox manages the screen once it has set its supporting-window property.
     wait_until --while "$xvfb_session_wm_pid" "$xvfb_session_wait" xvfb_session_managed && return 0
-    echo "xvfb-session: openbox did not start managing $DISPLAY" >&2
+    local x_state="running"
+    kill -0 "$xvfb_session_x_pid" 2>/dev/null || x_state="ended"
+    echo "xvfb-session: openbox did not start managing $DISPLAY (Xvfb $x_state)" >&2
     cat "$xvfb_session_dir/openbox.log" >&2
+    echo "xvfb-session: Xvfb's log:" >&2
+    cat "$xvfb_session_dir/xvfb.log" >&2
     return 1
 }
 

@@ -15,6 +15,7 @@ reason."""
 import contextlib
 import json
 import os
+import random
 import shutil
 import subprocess
 import tempfile
@@ -110,19 +111,30 @@ class Browser:
             self.stop()
             raise
 
+    def start_xvfb(self):
+        """A display of its own, its number. Xvfb's own choice takes the
+        lowest free number, where parallel tests' servers start and end: a
+        new one could take the number of one still ending, fail to listen
+        and still announce it, leaving the browser no display. So the number
+        is drawn from far above; Xvfb writes it to the pipe once it accepts
+        connections, or ends at once if another server holds it."""
+        for _ in range(3):
+            read, write = os.pipe()
+            xvfb = subprocess.Popen([XVFB, f":{random.randrange(1000, 60000)}", "-displayfd",
+                                     str(write), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
+                                    pass_fds=(write,), stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+            os.close(write)
+            with os.fdopen(read) as display:
+                number = display.readline().strip()
+            if number:
+                self.processes.append(xvfb)
+                return number
+            xvfb.wait()
+        raise RuntimeError("Xvfb did not start on any of three displays")
+
     def start_webkit(self, extra_flags):
-        # A display of its own: Xvfb picks a free number and writes it to
-        # the pipe, so parallel test runs never share one.
-        read, write = os.pipe()
-        xvfb = subprocess.Popen([XVFB, "-displayfd", str(write), "-screen", "0", "1600x1200x24",
-                                 "-nolisten", "tcp"], pass_fds=(write,),
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        self.processes.append(xvfb)
-        with os.fdopen(read) as display:
-            number = display.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
+        number = self.start_xvfb()
         port = free_port()
         environment = dict(os.environ, DISPLAY=f":{number}")
         if self.gtk_theme:
