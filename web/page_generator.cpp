@@ -150,12 +150,17 @@ constexpr std::string_view touch_text_box_font_size = "16px";
     return std::to_string(twips_to_pixels(twips)) + "px";
 }
 
+// A CSS length of `value` in `unit`, as short as it goes.
+[[nodiscard]] std::string length(double value, std::string_view unit) {
+    std::array<char, 24> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%g", value);
+    return buffer.data() + std::string(unit);
+}
+
 // Points are CSS points (1/72 inch at 96 CSS pixels an inch): the size the
 // window asks for at 96 dpi.
 [[nodiscard]] std::string points(double value) {
-    std::array<char, 16> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "%gpt", value);
-    return buffer.data();
+    return length(value, "pt");
 }
 
 // The state the page opens in, the window's: the core's answer to opening.
@@ -254,13 +259,6 @@ constexpr std::string_view touch_text_box_font_size = "16px";
         bottom = std::max(bottom, row.box.top + row.box.height);
     }
     return {.left = 0, .top = 0, .width = right, .height = bottom};
-}
-
-// A CSS length of `value` in `unit`, as short as it goes.
-[[nodiscard]] std::string length(double value, std::string_view unit) {
-    std::array<char, 24> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "%g", value);
-    return buffer.data() + std::string(unit);
 }
 
 // A caption of the column that a cycle may lengthen past its line keeps
