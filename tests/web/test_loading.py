@@ -20,7 +20,8 @@ from selenium.webdriver.support.ui import WebDriverWait
 from support import word_model
 from support.page import PageCase
 from support.served import (Gate, HeldBackBodyHandler, HeldBackModuleHandler, InProcessServer,
-                            ProjectPagesHandler, RefusedHandler, Server, copy_site)
+                            ProjectPagesHandler, RefusedHandler, Server, copy_site,
+                            version_of)
 from serve_site import SiteHandler
 
 PUBLISH_INPUTS = os.environ.get("COINCIDENZE_PUBLISH_INPUTS", "")
@@ -433,12 +434,6 @@ class PublishingShould(unittest.TestCase):
                 site = copy_site(folder, name)
                 publish(parts, site, template)
                 self.assertEqual(version_of(site) == built, same, version_of(site))
-
-
-def version_of(site):
-    """The version `site`'s worker keeps its files under."""
-    with open(os.path.join(site, "sw.js"), encoding="utf-8") as worker:
-        return re.search(r"const version = prefix \+ '([0-9a-f]+)'", worker.read()).group(1)
 
 
 class SharedOrigin(VersionsCase):

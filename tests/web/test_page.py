@@ -6,7 +6,6 @@ layout table."""
 import hashlib
 import json
 import os
-import re
 import unittest
 
 from selenium.webdriver.common.keys import Keys
@@ -15,7 +14,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 from support import word_model
 from support.contrast import contrast, parse_rgb
 from support.page import AXE, WEBKIT_NARROWEST, PageCase, ViewportNotReached, pixels
-from support.served import copy_site
+from support.served import copy_site, version_of
 
 LEAST_CONTRAST = 4.5
 
@@ -836,11 +835,10 @@ class OfflineAndOrigin(PageCase):
                 page.write(new_page)
             # The worker keeps only the page it was published with, under
             # the next version's name.
-            version = re.compile(r"(const version = prefix \+ ')([0-9a-f]+)'")
-            old_version = version.search(original_worker).group(2)
+            old_version = version_of(self.site)
             new_version = old_version[::-1] if old_version[::-1] != old_version else "0" * 16
             with open(worker, "w", encoding="utf-8") as script:
-                script.write(version.sub(rf"\g<1>{new_version}'", original_worker).replace(
+                script.write(original_worker.replace(f"'{old_version}'", f"'{new_version}'").replace(
                     hashlib.sha256(original_page.encode()).hexdigest(),
                     hashlib.sha256(new_page.encode()).hexdigest()))
             # Browsers look for a new worker on their own a while after a

@@ -9,6 +9,7 @@ to change or take away."""
 
 import contextlib
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -54,6 +55,12 @@ def copy_site(into, name="site"):
     folder = os.path.join(into, name)
     shutil.copytree(SITE, folder)
     return folder
+
+
+def version_of(site):
+    """The version `site`'s worker keeps its files under."""
+    with open(os.path.join(site, "sw.js"), encoding="utf-8") as worker:
+        return re.search(r"const version = prefix \+ '([0-9a-f]+)'", worker.read()).group(1)
 
 
 class Served:
